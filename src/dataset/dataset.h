@@ -1,0 +1,157 @@
+// The one slug-test data set in memory and the status flags that go with it.
+//
+// Global instances (each a record of its own, as the files store them):
+//   wellInfo        WellInfo            header texts, well geometry, axis captions
+//   obsTable        ObservationTable    the edited observations with mask flags
+//   activeObs       ActiveObservations  the unmasked working copy all computations use,
+//                                       plus intakeRadius, dataKind and dataSetName
+//   analysisWindow  AnalysisWindow      range of active points used by CALC/INVERT/plot
+//   modelParams     ModelParameters     model type, parameters, fixed flags, line pick
+//   statusFlags     StatusFlags         modelCurrent, resolutionCurrent, ...
+// Unit codes live in UnitSettings (models/units.h).
+//
+// Arrays count from 1 as the algorithms do: a(i), i = 1..N. a[i] is the
+// 0-based element and a.data() the raw storage, for callers that take arrays.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "console/text.h"
+
+// Fixed-capacity array with 1-based element access a(i).
+template <class T, int N>
+struct Array1 {
+  std::array<T, N> v{};
+
+  static constexpr int size() { return N; }
+  T& operator()(int i) { return v[std::size_t(i - 1)]; }
+  const T& operator()(int i) const { return v[std::size_t(i - 1)]; }
+  T& operator[](std::size_t i) { return v[i]; }
+  const T& operator[](std::size_t i) const { return v[i]; }
+  T* data() { return v.data(); }
+  const T* data() const { return v.data(); }
+  void fill(const T& x) { v.fill(x); }
+  bool operator==(const Array1&) const = default;
+};
+
+constexpr int kMaxObservations = 60;
+constexpr int kModelTypes = 4;
+constexpr int kMaxParams = 5;  // every model uses two; the initial contents set a third
+
+struct WellInfo {
+  // Descriptive header.
+  Text<30> client;
+  Text<30> location{"Dawsonville, GA"};
+  Text<30> county{"Macon"};
+  Text<10> wellNumber{"R75-A"};
+  Text<30> project{"Well Slug Test Data"};
+  Text<10> testDate{"13-MAR-63"};
+  Text<30> aquifer{"Endless"};
+
+  // Plot and report captions that travel with the header.
+  Text<6> unitCaption{"m"};
+  Array1<Text<16>, 4> timeAxisTitles{{Text<16>("Time (seconds)"), Text<16>("Time (minutes)"),
+                                      Text<16>("Time (hours)"), Text<16>("Time (days)")}};
+  Array1<Text<16>, 4> headAxisTitles{{Text<16>("Head (m)"), Text<16>("Head (cm)"),
+                                      Text<16>("Head (feet)"), Text<16>("Head (inches)")}};
+  Text<16> xAxisTitle{"Time (sec)"};  // current time-column / axis title
+  Text<16> yAxisTitle{"Head (m)"};    // current head-column / axis title
+
+  // Well geometry, in the well length unit (anisotropyRatio has none).
+  // intakeRadius is stored with the active observations.
+  float initialHead = 0.56f;
+  float aquiferThickness = 122.0f;
+  float casingRadius = 0.076f;
+  float screenTop = 24.0f;
+  float screenBase = 122.0f;
+  float anisotropyRatio = 1.0f;
+  float wellDepth = 122.0f;
+  float waterTable = 0.0f;
+};
+
+struct ObservationTable {
+  Array1<float, kMaxObservations> obsTime{{3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33,
+                                           36, 39, 42, 45, 48, 51, 54, 57, 60, 63}};
+  Array1<float, kMaxObservations> obsHead{{0.457f, 0.392f, 0.345f, 0.308f, 0.28f, 0.252f,
+                                           0.224f, 0.205f, 0.187f, 0.168f, 0.149f, 0.14f,
+                                           0.131f, 0.112f, 0.108f, 0.093f, 0.089f, 0.082f,
+                                           0.075f, 0.071f, 0.065f}};
+  Array1<float, kMaxObservations> obsCalc{};
+  int16_t obsCount = 21;
+  Array1<bool, kMaxObservations> obsMasked{};  // true: left out of the active set
+};
+
+struct ActiveObservations {
+  Array1<float, kMaxObservations> fitTime{};
+  Array1<float, kMaxObservations> fitHead{};
+  Array1<float, kMaxObservations> fitCalc{};  // model head at fitTime, written by CALC
+  float intakeRadius = 0.076f;                // well length unit
+  Text<4> dataKind{"SLUG"};
+  Text<8> dataSetName{"DEFAULT"};  // always upper case
+  int16_t fitCount = 0;            // filled by rebuildActive at start-up
+};
+
+struct AnalysisWindow {
+  int16_t fitFirst = 0;
+  int16_t fitLast = 0;
+  int16_t fitSpan = 0;
+  bool windowFlag = false;
+
+  // FORWARD, INVERT and batch runs work on every active point.
+  void setAll(int16_t fitCount) {
+    fitFirst = 1;
+    fitLast = fitSpan = fitCount;
+  }
+};
+
+struct ModelParameters {
+  Array1<Text<55>, kModelTypes> modelNames{
+      {Text<55>("CONFINED AQUIFER  (Cooper et al.)"),
+       Text<55>("UNCONFINED PARTIALLY PENETRATED AQUIFER (Bouwer & Rice)"),
+       Text<55>("WELL POINT-FILTER IN UNIFORM SOIL (Hvorslev)"),
+       Text<55>("WELL POINT-FILTER AT IMPERVIOUS BOUNDARY (Hvorslev)")}};
+  int16_t modelCount = 4;
+  int16_t modelType = 1;
+  Array1<bool, kModelTypes> modelAdjustable{{true, false, false, false}};
+  Array1<int16_t, kModelTypes> modelParamCount{{2, 2, 2, 2}};
+  // Model 1: (1) storage coefficient, (2) transmissivity.
+  // Models 2-4: (1) hydraulic conductivity, (2) transmissivity.
+  Array1<float, kMaxParams> param{{3.9e-05f, 0.002f, 2.5f, 0.0f, 0.0f}};
+  int16_t paramCount = 2;
+  Array1<bool, kMaxParams> paramFixed{};  // true = FIXED, false = FREE
+
+  // Straight-line pick of the slope-picking loop.
+  int16_t lineFirst = 0;
+  int16_t lineLast = 0;
+  float lineTime1 = 0, lineTime2 = 0;
+  float lineHead1 = 0, lineHead2 = 0;
+  float lineSlope = 0;
+  float lineIntercept = 0;
+};
+
+struct StatusFlags {
+  bool modelCurrent = false;       // fitCalc and FitError belong to the current parameters
+  bool resolutionCurrent = false;  // the resolution matrix belongs to the current fit
+  bool batchInvert = false;        // the fetched data set asks to be inverted by BATCH
+  bool pausePending = false;       // the loop waits for a key before the menu returns
+  bool menuMode = true;
+};
+
+extern WellInfo wellInfo;
+extern ObservationTable obsTable;
+extern ActiveObservations activeObs;
+extern AnalysisWindow analysisWindow;
+extern ModelParameters modelParams;
+extern StatusFlags statusFlags;
+
+// Copy the unmasked observations, in table order, into the active set.
+void rebuildActive();
+
+// After the worksheet: unmask every point and copy it into the active set,
+// requiring time and head strictly positive. On the first failure shows the
+// information box and returns false (the caller goes back to the worksheet);
+// true when every point passed. Clears modelCurrent; fitCalc is not touched.
+bool acceptObservations();
+
+// Every record of this file back to its start-up contents (active set rebuilt).
+void resetDatasetState();
