@@ -1,0 +1,47 @@
+// Fixed-length, blank-padded text fields (no terminator; all blanks = empty),
+// the program's TEXT n. Positions are counted from 1 through operator().
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+template <std::size_t N>
+struct Text {
+  std::array<char, N> c;
+
+  Text() { c.fill(' '); }
+  Text(std::string_view s) { assign(s); }
+  Text(const char* s) { assign(std::string_view(s)); }
+
+  static constexpr int size() { return int(N); }
+  char* data() { return c.data(); }
+  const char* data() const { return c.data(); }
+  // 1-based position, as the algorithms count.
+  char& operator()(int i) { return c[std::size_t(i - 1)]; }
+  char operator()(int i) const { return c[std::size_t(i - 1)]; }
+  char& operator[](std::size_t i) { return c[i]; }
+  char operator[](std::size_t i) const { return c[i]; }
+
+  // Copy s, cut to N, blank-padded.
+  void assign(std::string_view s) {
+    c.fill(' ');
+    std::copy_n(s.begin(), std::min(s.size(), N), c.begin());
+  }
+  void blank() { c.fill(' '); }
+  bool isBlank() const {
+    return std::all_of(c.begin(), c.end(), [](char ch) { return ch == ' '; });
+  }
+  // Whole field, trailing blanks included.
+  std::string str() const { return std::string(c.data(), N); }
+  std::string_view view() const { return std::string_view(c.data(), N); }
+  // Without trailing blanks.
+  std::string trimmed() const {
+    std::size_t n = N;
+    while (n > 0 && c[n - 1] == ' ') --n;
+    return std::string(c.data(), n);
+  }
+  bool operator==(const Text& o) const { return c == o.c; }
+  bool operator==(std::string_view s) const { return *this == Text(s); }
+};

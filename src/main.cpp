@@ -1,0 +1,134 @@
+// VARNOK: options, choice of front-end, start of the program.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/frontend.h"
+#include "platform/headless/headless.h"
+#include "platform/terminal/terminal.h"
+#include "shell/program.h"
+
+namespace {
+
+const char* kVersion = "VARNOK 1.0";
+
+void usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: varnok                          full-screen in this terminal\n"
+               "       varnok --headless --keys FILE   no terminal; keys from FILE\n"
+               "              [--snapshots DIR]        where {SNAP name} and the final screen go\n"
+               "       varnok --graphics auto|kitty|sixel|symbols\n"
+               "       varnok --version | --help\n"
+               "Without a terminal on standard input, keys are read from it as a script\n"
+               "and the final screen is printed to standard output.\n");
+}
+
+int runProgram() {
+  try {
+    VARNOK();
+    return 0;
+  } catch (const vpc::ProgramExit& e) {
+    return e.status;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool headless = false, keytest = false;
+  std::string keysFile, snapDir, graphics = "auto";
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& dst) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "varnok: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      dst = argv[++i];
+    };
+    if (a == "--headless") headless = true;
+    else if (a == "--keys") value(keysFile);
+    else if (a == "--snapshots") value(snapDir);
+    else if (a == "--graphics") value(graphics);
+    else if (a == "--keytest") keytest = true;
+    else if (a == "--version") { std::printf("%s\n", kVersion); return 0; }
+    else if (a == "--help" || a == "-h") { usage(stdout); return 0; }
+    else {
+      std::fprintf(stderr, "varnok: unknown option %s\n", a.c_str());
+      usage(stderr);
+      return 2;
+    }
+  }
+  vpc::GraphicsOutput gmode = vpc::GraphicsOutput::Auto;
+  if (graphics == "kitty") gmode = vpc::GraphicsOutput::Kitty;
+  else if (graphics == "sixel") gmode = vpc::GraphicsOutput::Sixel;
+  else if (graphics == "symbols") gmode = vpc::GraphicsOutput::Symbols;
+  else if (graphics != "auto") {
+    std::fprintf(stderr, "varnok: --graphics takes auto, kitty, sixel or symbols\n");
+    return 2;
+  }
+
+  vpc::dos::initDrives();
+  vpc::dos::resetMemory();
+
+  if (keytest) return vpc::runKeyTest();
+
+  bool scripted = headless || !keysFile.empty() || !isatty(STDIN_FILENO);
+  if (scripted) {
+    std::string text;
+    if (!keysFile.empty()) {
+      std::ifstream f(keysFile, std::ios::binary);
+      if (!f) {
+        std::fprintf(stderr, "varnok: cannot read key script %s\n", keysFile.c_str());
+        return 2;
+      }
+      std::ostringstream ss;
+      ss << f.rdbuf();
+      text = ss.str();
+    } else {
+      std::ostringstream ss;
+      ss << std::cin.rdbuf();
+      text = ss.str();
+    }
+    try {
+      vpc::HeadlessFrontEnd fe(vpc::parseKeyScript(text), snapDir, snapDir.empty() ? stdout : nullptr);
+      vpc::setFrontEnd(&fe);
+      int status = runProgram();
+      vpc::setFrontEnd(nullptr);
+      return status;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "varnok: %s\n", e.what());
+      return 1;
+    }
+  }
+
+  int status = 0;
+  std::string farewell;
+  try {
+    auto fe = vpc::makeTerminalFrontEnd(gmode);
+    vpc::setFrontEnd(fe.get());
+    try {
+      VARNOK();
+    } catch (const vpc::ProgramExit& e) {
+      status = e.status;
+      farewell = e.message;
+    }
+    vpc::setFrontEnd(nullptr);
+  } catch (const std::exception& e) {
+    vpc::setFrontEnd(nullptr);
+    vpc::restoreTerminal();
+    std::fprintf(stderr, "varnok: %s\n", e.what());
+    return 1;
+  }
+  vpc::restoreTerminal();
+  if (!farewell.empty()) std::printf("%s\n", farewell.c_str());
+  return status;
+}

@@ -1,0 +1,43 @@
+// DOS device names used as file names: CON, NUL, PRN, LPT1..4, COM1..3.
+// LPTn and COMn map to a host path or, only from the environment, a pipe to a
+// command ("|lp"). Defaults: LPTn writes LPTn.PRN on C:, COMn /dev/ttyS<n-1>.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vpc {
+
+// Is this name (any case, optional ":" and extension ignored as DOS did) a
+// device? Returns the canonical device name ("LPT1" for PRN) or "".
+std::string deviceName(const std::string& name);
+
+// An open output channel: a file, a device, a pipe, the screen or nothing.
+class OutputChannel {
+ public:
+  virtual ~OutputChannel() = default;
+  virtual bool put(uint8_t byte) = 0;  // false when the host refused it
+  virtual bool write(const std::string& bytes);
+  virtual bool flush() { return true; }
+  virtual void close() {}
+  virtual bool isConsole() const { return false; }
+};
+
+// Open a DOS name for writing: a device from the table above, or a file
+// through the drive mapping (created or truncated). append keeps the old
+// contents. nullptr with a DOS error code when it cannot be opened.
+std::unique_ptr<OutputChannel> openOutput(const std::string& dosName, int* err = nullptr,
+                                          bool append = false);
+
+// Printer BIOS (17h) for LPT1..4 (port 0..3): send a byte, read status.
+// The port is opened through the mapping on first use and kept open.
+int printerWrite(int port, uint8_t byte);   // returns status byte
+int printerStatus(int port);                // 0x90 = ready, not busy
+// Serial BIOS (14h) for COM1..3 (port 0..2).
+int serialWrite(int port, uint8_t byte);    // status word (AH<<8|AL)
+int serialRead(int port, uint8_t& byte);    // status word, bit 15 = timeout
+int serialStatus(int port);
+// Close every open port (end of program, resetMachine).
+void closeDevices();
+
+}  // namespace vpc

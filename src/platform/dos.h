@@ -1,0 +1,80 @@
+// DOS as the program used it: drives with their own current directories,
+// DOS file names mapped onto the host, file search, free space, clock,
+// environment, and the conventional-memory arena.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vpc::dos {
+
+// DOS error codes the program tests.
+constexpr int kOk = 0, kFileNotFound = 2, kPathNotFound = 3, kAccessDenied = 5,
+              kInvalidDrive = 15, kNoMoreFiles = 18, kNotReady = 21;
+
+// Drives: C: is VARNOK_DRIVE_C or the start directory; other letters exist
+// only when VARNOK_DRIVE_<letter> names a directory. Called at start and by
+// resetMachine().
+void initDrives();
+bool driveExists(char letter);
+char currentDrive();                 // 'C' at start
+int setCurrentDrive(char letter);    // 0 or kInvalidDrive
+std::filesystem::path driveRoot(char letter);
+
+// Current directory of a drive in DOS form without drive and leading "\"
+// ("" at the root, "DATA\\WELLS" below it). letter 0 = current drive.
+int getDir(char letter, std::string& out);
+// CHDIR: "X:" prefix optional, "\" or "/" separators, ".." allowed, case
+// insensitive; never leaves the drive's root. 0, kPathNotFound, kInvalidDrive
+// or kNotReady.
+int chDir(const std::string& path);
+
+// A DOS file name ("B:\\DATA\\WELL.DAT", "WELL.DAT", "..\\X") to a host
+// path. Existing entries are found case-insensitively; new ones keep the
+// name as given. Fails (nullopt, err set) on an unknown drive or missing
+// directory. Device names are not mapped here (see devices.h).
+std::optional<std::filesystem::path> hostPath(const std::string& dosName, int* err = nullptr);
+
+// Find first/next (4Eh/4Fh), normal files: pattern with * and ? as DOS
+// treats them, directory part allowed, matching case-insensitive; names of
+// at most 12 characters in 8.3 form, reported upper case. 0 or kNoMoreFiles
+// (or a path error).
+int findFirst(const std::string& pattern, std::string& name);
+int findNext(std::string& name);
+
+// 36h: free space of a drive. false for an unknown drive.
+bool diskFree(char letter, int& sectorsPerCluster, int& bytesPerSector, int& freeClusters);
+
+// 2Ch: hours, minutes, seconds, hundredths of the host clock.
+void getTime(int& hours, int& minutes, int& seconds, int& hundredths);
+// 2Ah: year, month, day.
+void getDate(int& year, int& month, int& day);
+
+// The environment the program sees (the host's).
+std::optional<std::string> getEnv(const std::string& name);
+
+// Conventional memory: VARNOK_MEMORY_KB (default 640) less what the program
+// itself occupies; blocks counted in 16-byte paragraphs.
+class MemoryArena {
+ public:
+  void reset(unsigned totalParagraphs);
+  // 48h: allocate; returns a segment handle (> 0) or 0 when no block fits.
+  unsigned allocate(unsigned paragraphs);
+  // 49h
+  void release(unsigned handle);
+  // 48h with FFFFh: the largest free block in paragraphs.
+  unsigned largestFree() const;
+  // The bytes of a block (valid until released).
+  uint8_t* data(unsigned handle);
+  unsigned totalParagraphs() const { return total_; }
+
+ private:
+  struct Block { unsigned start, size; std::vector<uint8_t> bytes; };
+  std::vector<Block> blocks_;  // sorted by start
+  unsigned total_ = 0;
+};
+MemoryArena& memory();
+
+}  // namespace vpc::dos

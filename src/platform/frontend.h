@@ -1,0 +1,38 @@
+// What shows the virtual PC to a person (or a test) and feeds it keys.
+#pragma once
+#include <string>
+
+namespace vpc {
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Show what changed on the video page.
+  virtual void present() = 0;
+  // The program waits for a key and the queue is empty: show the screen and
+  // push at least one key into the keyboard. May throw ProgramExit.
+  virtual void waitForInput() = 0;
+  // The speaker sounded (already rate-limited by the speaker).
+  virtual void bell() {}
+  // Hand the real terminal to a child process and take it back afterwards.
+  virtual void suspend() {}
+  virtual void resume() {}
+  // A person is watching: beeps and pauses take real time.
+  virtual bool realTime() const { return false; }
+};
+
+// The program ends: EXIT, Ctrl-C answered Y, a used-up script. Thrown to the
+// top so that the terminal is restored on the way out.
+struct ProgramExit {
+  int status = 0;
+  std::string message;  // written to the restored terminal, e.g. "CONTROL-C EXIT"
+};
+
+FrontEnd* frontEnd();
+void setFrontEnd(FrontEnd* fe);
+
+// Resets the whole virtual PC (video, keyboard, dos state, devices, speaker)
+// to power-on state, for tests.
+void resetMachine();
+
+}  // namespace vpc

@@ -1,0 +1,8 @@
+// The program proper: start-up and the command loop. Returns when the user
+// ends the program (ProgramExit is thrown for every way out).
+#pragma once
+
+void VARNOK();
+
+// Puts every record of the program back to its start-up values (tests).
+void resetProgramState();
