@@ -1,0 +1,149 @@
+#include "platform/terminal/terminal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/terminal/graphics.h"
+#include "platform/terminal/painter.h"
+#include "platform/terminal/tty.h"
+#include "platform/video.h"
+
+namespace vpc {
+
+namespace {
+
+constexpr int kMinRows = 25, kMinCols = 80;
+
+// Word-wrap a message to the terminal's width.
+std::string wrapped(const std::string& text, int width) {
+  std::string out, line;
+  size_t i = 0;
+  auto flush = [&] {
+    if (!out.empty()) out += "\r\n";
+    out += line;
+    line.clear();
+  };
+  while (i < text.size()) {
+    size_t j = text.find(' ', i);
+    if (j == std::string::npos) j = text.size();
+    std::string word = text.substr(i, j - i);
+    if (!line.empty() && int(line.size() + 1 + word.size()) > width) flush();
+    if (!line.empty()) line += ' ';
+    line += word;
+    i = j + 1;
+  }
+  flush();
+  return out;
+}
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  explicit TerminalFrontEnd(GraphicsOutput graphics)
+      : graphics_(term::makeGraphicsPresenter(graphics)),
+        quiet_(std::getenv("VARNOK_QUIET") && *std::getenv("VARNOK_QUIET")) {
+    tty_.size(rows_, cols_);
+  }
+
+  void present() override {
+    if (tty_.suspended()) return;
+    std::string out;
+    if (rows_ < kMinRows || cols_ < kMinCols) {
+      if (!noticeShown_) {
+        out = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
+        out += wrapped("VARNOK needs a terminal of at least 80 x 25 characters; this one is " +
+                           std::to_string(cols_) + "x" + std::to_string(rows_) + ". Please enlarge it.",
+                       cols_);
+        noticeShown_ = true;
+        painter_.invalidate();
+      }
+    } else {
+      noticeShown_ = false;
+      const Video& v = video();
+      if (v.graphics())
+        graphics_->compose(v, rows_, cols_, frame_);
+      else
+        term::frameFromVideo(v, frame_);
+      painter_.paint(frame_, rows_, cols_, out);
+    }
+    tty_.write(out);
+  }
+
+  void waitForInput() override {
+    std::vector<uint16_t> keys;
+    while (keys.empty()) {
+      present();
+      if (tty_.wait(keys) == term::TtySession::Wake::Resize) {
+        tty_.size(rows_, cols_);
+        painter_.invalidate();
+        noticeShown_ = false;
+      }
+    }
+    for (uint16_t k : keys) keyboard().push(k);
+  }
+
+  void bell() override {
+    if (!quiet_ && !tty_.suspended()) tty_.write("\a");
+  }
+
+  void suspend() override { tty_.suspend(); }
+
+  void resume() override {
+    tty_.resume();
+    tty_.size(rows_, cols_);
+    painter_.invalidate();
+    noticeShown_ = false;
+    present();
+  }
+
+  bool realTime() const override { return true; }
+
+ private:
+  term::TtySession tty_;
+  std::unique_ptr<term::GraphicsPresenter> graphics_;
+  term::Painter painter_;
+  term::Frame frame_;
+  int rows_ = 25, cols_ = 80;
+  bool noticeShown_ = false;
+  bool quiet_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> makeTerminalFrontEnd(GraphicsOutput graphics) {
+  return std::make_unique<TerminalFrontEnd>(graphics);
+}
+
+void restoreTerminal() { term::restoreTty(); }
+
+int runKeyTest() {
+  term::TtySession tty;
+  std::deque<std::string> lines;
+  auto draw = [&] {
+    std::string out = "\x1b[0m\x1b[2J\x1b[HKEYTEST";
+    for (const std::string& l : lines) out += "\r\n" + l;
+    tty.write(out);
+  };
+  int escapes = 0;
+  draw();
+  while (escapes < 2) {
+    std::vector<uint16_t> keys;
+    tty.wait(keys);
+    for (uint16_t k : keys) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "KEY %04X", unsigned(k));
+      lines.emplace_back(buf);
+      if (lines.size() > 20) lines.pop_front();
+      escapes = k == key::word(key::ESC, 0x1B) ? escapes + 1 : 0;
+      if (escapes == 2) break;
+    }
+    draw();
+  }
+  return 0;
+}
+
+}  // namespace vpc

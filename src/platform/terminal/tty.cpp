@@ -1,0 +1,232 @@
+#include "platform/terminal/tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/terminal/keys.h"
+
+namespace vpc::term {
+
+namespace {
+
+// Shared with the signal handlers, so plain data only.
+int gFd = -1;
+struct termios gOriginal;
+volatile sig_atomic_t gTaken = 0;  // raw mode and alternate screen are on
+bool gSession = false;             // a TtySession exists
+int gWakePipe[2] = {-1, -1};
+
+// Attributes off, autowrap on, cursor shown, keypad back to normal, main screen.
+constexpr char kRestore[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l";
+// Alternate screen, no autowrap (the last cell must not scroll), cleared.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J";
+
+void writeAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd pfd{fd, POLLOUT, 0};
+        ::poll(&pfd, 1, 1000);
+        continue;
+      }
+      return;
+    }
+    p += w;
+    n -= size_t(w);
+  }
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void restoreRaw(int when) {
+  if (!gTaken) return;
+  gTaken = 0;
+  ssize_t ignored = ::write(gFd, kRestore, sizeof kRestore - 1);
+  (void)ignored;
+  tcsetattr(gFd, when, &gOriginal);
+}
+
+void onTerminate(int sig) {
+  restoreRaw(TCSANOW);
+  _exit(128 + sig);
+}
+
+void onFatal(int sig) {
+  int saved = errno;
+  restoreRaw(TCSANOW);
+  signal(sig, SIG_DFL);
+  raise(sig);
+  errno = saved;
+}
+
+void onResize(int) {
+  int saved = errno;
+  char b = 1;
+  ssize_t ignored = ::write(gWakePipe[1], &b, 1);
+  (void)ignored;
+  errno = saved;
+}
+
+constexpr int kTerminateSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kFatalSignals[] = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+struct sigaction gOld[65];
+
+void install(int sig, void (*fn)(int), int flags) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = fn;
+  sigfillset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, &gOld[sig]);
+}
+
+void installHandlers() {
+  for (int s : kTerminateSignals) install(s, onTerminate, 0);
+  for (int s : kFatalSignals) install(s, onFatal, SA_NODEFER);
+  install(SIGWINCH, onResize, SA_RESTART);
+}
+
+void removeHandlers() {
+  for (int s : kTerminateSignals) sigaction(s, &gOld[s], nullptr);
+  for (int s : kFatalSignals) sigaction(s, &gOld[s], nullptr);
+  sigaction(SIGWINCH, &gOld[SIGWINCH], nullptr);
+}
+
+void atExitRestore() { restoreRaw(TCSADRAIN); }
+
+[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+}  // namespace
+
+void restoreTty() { restoreRaw(TCSADRAIN); }
+
+TtySession::TtySession() {
+  if (gSession) throw std::runtime_error("the terminal is already in use");
+  fd_ = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  ownFd_ = fd_ >= 0;
+  if (!ownFd_) {
+    if (!isatty(STDIN_FILENO)) throw std::runtime_error("no terminal to run in");
+    fd_ = STDIN_FILENO;
+  }
+  if (tcgetattr(fd_, &gOriginal) != 0) {
+    if (ownFd_) ::close(fd_);
+    fail("reading the terminal settings");
+  }
+  if (gWakePipe[0] < 0) {
+    if (pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) fail("creating the resize pipe");
+  }
+  gFd = fd_;
+  gSession = true;
+  static bool registered = false;
+  if (!registered) {
+    std::atexit(atExitRestore);
+    registered = true;
+  }
+  installHandlers();
+  enter();
+  tk_ = termkey_new(fd_, kTermKeyFlags);
+  if (!tk_) {
+    restoreRaw(TCSADRAIN);
+    removeHandlers();
+    gSession = false;
+    if (ownFd_) ::close(fd_);
+    throw std::runtime_error("cannot decode keys on this terminal");
+  }
+}
+
+TtySession::~TtySession() {
+  if (tk_) termkey_destroy(tk_);  // puts the keypad back to normal
+  restoreRaw(TCSADRAIN);
+  removeHandlers();
+  gSession = false;
+  if (ownFd_) ::close(fd_);
+}
+
+void TtySession::enter() {
+  struct termios raw = gOriginal;
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~OPOST;
+  // No ISIG: Ctrl-C is a key the program asks about, not a signal.
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(fd_, TCSADRAIN, &raw) != 0) fail("switching the terminal to raw mode");
+  gTaken = 1;
+  writeAll(fd_, kEnter, sizeof kEnter - 1);
+}
+
+void TtySession::write(const std::string& bytes) {
+  if (!bytes.empty()) writeAll(fd_, bytes.data(), bytes.size());
+}
+
+void TtySession::size(int& rows, int& cols) const {
+  struct winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+  } else {
+    rows = 25;
+    cols = 80;
+  }
+}
+
+TtySession::Wake TtySession::wait(std::vector<uint16_t>& keys) {
+  size_t had = keys.size();
+  for (;;) {
+    TermKeyKey k;
+    TermKeyResult r;
+    while ((r = termkey_getkey(tk_, &k)) == TERMKEY_RES_KEY) decodeKey(k, keys);
+    if (r == TERMKEY_RES_EOF) throw std::runtime_error("the terminal was closed");
+    if (keys.size() > had) return Wake::Keys;
+    // A lone Esc (or the start of a sequence) waits a moment for the rest.
+    int timeout = r == TERMKEY_RES_AGAIN ? termkey_get_waittime(tk_) : -1;
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+    int n = ::poll(fds, 2, timeout);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("waiting for the terminal");
+    }
+    if (n == 0) {
+      if (termkey_getkey_force(tk_, &k) == TERMKEY_RES_KEY) decodeKey(k, keys);
+      continue;
+    }
+    if (fds[1].revents & POLLIN) {
+      char buf[64];
+      while (::read(gWakePipe[0], buf, sizeof buf) > 0) {
+      }
+      return Wake::Resize;
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      if (termkey_advisereadable(tk_) == TERMKEY_RES_ERROR) fail("reading the terminal");
+    }
+  }
+}
+
+void TtySession::suspend() {
+  if (suspended_) return;
+  termkey_stop(tk_);
+  restoreRaw(TCSADRAIN);
+  suspended_ = true;
+}
+
+void TtySession::resume() {
+  if (!suspended_) return;
+  enter();
+  termkey_start(tk_);
+  suspended_ = false;
+}
+
+}  // namespace vpc::term

@@ -1,0 +1,48 @@
+// The controlling terminal taken over for full-screen use: raw mode, the
+// alternate screen, key decoding, and restoration on every way out.
+#pragma once
+#include <termkey.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vpc::term {
+
+class TtySession {
+ public:
+  // Throws std::runtime_error when there is no terminal to take over.
+  TtySession();
+  ~TtySession();
+  TtySession(const TtySession&) = delete;
+  TtySession& operator=(const TtySession&) = delete;
+
+  // Write everything, in one write where the terminal takes it.
+  void write(const std::string& bytes);
+
+  enum class Wake { Keys, Resize };
+  // Block until keys arrive (their BIOS words appended to `keys`) or the
+  // window changes size. Throws std::runtime_error when the terminal is gone.
+  Wake wait(std::vector<uint16_t>& keys);
+
+  // Current window size in cells (80 x 25 assumed when the terminal won't say).
+  void size(int& rows, int& cols) const;
+
+  // Give the terminal back as it was (for a child process) and take it again.
+  void suspend();
+  void resume();
+  bool suspended() const { return suspended_; }
+
+ private:
+  void enter();
+  int fd_ = -1;
+  bool ownFd_ = false;
+  TermKey* tk_ = nullptr;
+  bool suspended_ = false;
+};
+
+// Leave raw mode and the alternate screen now; safe to call at any time and
+// more than once.
+void restoreTty();
+
+}  // namespace vpc::term
