@@ -3,6 +3,7 @@
 // command ("|lp"). Defaults: LPTn writes LPTn.PRN on C:, COMn /dev/ttyS<n-1>.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,13 +20,22 @@ class OutputChannel {
   virtual bool put(uint8_t byte) = 0;  // false when the host refused it
   virtual bool write(const std::string& bytes);
   virtual bool flush() { return true; }
+  // Flushes first; a failure there or at closing shows in failed().
   virtual void close() {}
   virtual bool isConsole() const { return false; }
+  // True once any byte was refused (write, flush or close).
+  virtual bool failed() const { return false; }
 };
+
+// Where CON output goes: the console layer installs its teletype writer.
+// Without one, CON writes by BIOS teletype on the video page.
+void setConsoleSink(std::function<void(uint8_t)> sink);
 
 // Open a DOS name for writing: a device from the table above, or a file
 // through the drive mapping (created or truncated). append keeps the old
-// contents. nullptr with a DOS error code when it cannot be opened.
+// contents. A port written to before in this run goes on after what it
+// already holds, as a printer does. nullptr with a DOS error code when it
+// cannot be opened.
 std::unique_ptr<OutputChannel> openOutput(const std::string& dosName, int* err = nullptr,
                                           bool append = false);
 
@@ -37,6 +47,9 @@ int printerStatus(int port);                // 0x90 = ready, not busy
 int serialWrite(int port, uint8_t byte);    // status word (AH<<8|AL)
 int serialRead(int port, uint8_t& byte);    // status word, bit 15 = timeout
 int serialStatus(int port);
+// End a print job: close the printer port so that a pipe's command sees the
+// end of its input; the next byte opens it again (appending to a file).
+void closePrinter(int port);
 // Close every open port (end of program, resetMachine).
 void closeDevices();
 

@@ -76,5 +76,9 @@ class MemoryArena {
   unsigned total_ = 0;
 };
 MemoryArena& memory();
+// Empty the arena and size it again from VARNOK_MEMORY_KB (resetMachine).
+void resetMemory();
+// Re-reads VARNOK_MEMORY_KB and empties the arena.
+void resetMemory();
 
 }  // namespace vpc::dos

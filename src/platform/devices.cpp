@@ -1,0 +1,330 @@
+// DOS devices on the host: CON goes to the console, NUL nowhere, the
+// printer and serial ports to host paths or to a command's standard input.
+#include "platform/devices.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <set>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/video.h"
+
+extern char** environ;
+
+namespace vpc {
+
+namespace {
+
+std::function<void(uint8_t)> consoleSink;
+
+std::string upperCase(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+class NullChannel : public OutputChannel {
+ public:
+  bool put(uint8_t) override { return true; }
+};
+
+class ConsoleChannel : public OutputChannel {
+ public:
+  bool put(uint8_t byte) override {
+    if (consoleSink) consoleSink(byte);
+    else video().teletype(byte);
+    return true;
+  }
+  bool isConsole() const override { return true; }
+};
+
+// A host file descriptor, buffered; for a pipe also the command behind it.
+class FdChannel : public OutputChannel {
+ public:
+  FdChannel(int fd, pid_t child, bool charDevice) : fd_(fd), child_(child), charDevice_(charDevice) {}
+  ~FdChannel() override { close(); }
+
+  bool put(uint8_t byte) override {
+    if (failed_ || fd_ < 0) return false;
+    buf_.push_back(byte);
+    return buf_.size() < kBufferSize || drain();
+  }
+  bool write(const std::string& bytes) override {
+    if (failed_ || fd_ < 0) return false;
+    buf_.insert(buf_.end(), bytes.begin(), bytes.end());
+    return buf_.size() < kBufferSize || drain();
+  }
+  bool flush() override { return !failed_ && fd_ >= 0 && drain(); }
+  void close() override {
+    if (fd_ < 0) return;
+    drain();
+    if (::close(fd_) != 0) failed_ = true;
+    fd_ = -1;
+    if (child_ > 0) {
+      int status = 0;
+      while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+      }
+      // The command failing (lp without a printer, say) is a lost printout.
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed_ = true;
+      child_ = -1;
+    }
+  }
+  bool failed() const override { return failed_; }
+
+  int fd() const { return fd_; }
+  bool charDevice() const { return charDevice_; }
+  bool isPipe() const { return child_ > 0; }
+
+ private:
+  static constexpr size_t kBufferSize = 4096;
+
+  bool drain() {
+    size_t done = 0;
+    while (!failed_ && done < buf_.size()) {
+      ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
+      if (n > 0) done += size_t(n);
+      else if (n < 0 && errno == EINTR) continue;
+      else failed_ = true;
+    }
+    buf_.clear();
+    return !failed_;
+  }
+
+  int fd_;
+  pid_t child_;
+  bool charDevice_;
+  bool failed_ = false;
+  std::vector<uint8_t> buf_;
+};
+
+// Where a port goes: VARNOK_<device> ("|command" or a path), else the default.
+struct Target {
+  bool pipe = false;
+  std::string what;  // command or host path
+};
+
+Target portTarget(const std::string& dev) {
+  Target t;
+  if (auto v = dos::getEnv("VARNOK_" + dev); v && !v->empty()) {
+    if ((*v)[0] == '|') {
+      t.pipe = true;
+      t.what = v->substr(1);
+    } else {
+      t.what = *v;
+    }
+    return t;
+  }
+  if (dev.rfind("LPT", 0) == 0) t.what = (dos::driveRoot('C') / (dev + ".PRN")).string();
+  else t.what = "/dev/ttyS" + std::to_string(dev[3] - '1');
+  return t;
+}
+
+// Ports already written to in this run: opening them again goes on at the end.
+std::set<std::string> portsUsed;
+
+std::unique_ptr<FdChannel> spawnPipe(const std::string& command) {
+  // A dead print command must give a write error, not end the program.
+  static bool sigpipeIgnored = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+  }();
+  (void)sigpipeIgnored;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[0], 0);
+  // Whatever the command says would land in the middle of the screen.
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, "/bin/sh", &fa, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(fds[0]);
+  if (rc != 0) {
+    ::close(fds[1]);
+    return nullptr;
+  }
+  return std::make_unique<FdChannel>(fds[1], pid, false);
+}
+
+std::unique_ptr<FdChannel> openPath(const std::string& path, int flags) {
+  // No waiting for a modem's carrier while opening a serial line.
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return nullptr;
+  int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  struct stat st;
+  bool chr = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+  return std::make_unique<FdChannel>(fd, -1, chr);
+}
+
+// Open a port's target; serial lines also for reading where the host allows.
+std::unique_ptr<FdChannel> openPort(const std::string& dev, bool append) {
+  Target t = portTarget(dev);
+  bool firstUse = portsUsed.insert(dev).second;
+  if (t.pipe) return spawnPipe(t.what);
+  int flags = O_CREAT | O_APPEND | ((firstUse && !append) ? O_TRUNC : 0);
+  if (dev.rfind("COM", 0) == 0)
+    if (auto ch = openPath(t.what, flags | O_RDWR)) return ch;
+  return openPath(t.what, flags | O_WRONLY);
+}
+
+int dosError(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR: return dos::kPathNotFound;
+    default: return dos::kAccessDenied;
+  }
+}
+
+// The printer and serial ports the BIOS services keep open.
+struct Port {
+  std::unique_ptr<FdChannel> ch;
+  bool broken = false;  // could not be opened; stays so until closeDevices
+};
+std::array<Port, 4> printers;
+std::array<Port, 3> serials;
+
+FdChannel* port(Port& p, const std::string& dev) {
+  if (!p.ch && !p.broken) {
+    p.ch = openPort(dev, false);
+    p.broken = !p.ch;
+  }
+  return p.ch.get();
+}
+
+constexpr int kPrinterReady = 0x90, kPrinterTimeout = 0x01, kPrinterIoError = 0x08;
+constexpr int kLineTimeout = 0x8000, kLineDataReady = 0x0100, kLineTransmitterEmpty = 0x6000;
+constexpr int kModemReady = 0xB0;   // carrier, data set ready, clear to send
+constexpr int kSerialWaitMs = 1000;  // about what the BIOS waited for a character
+
+}  // namespace
+
+bool OutputChannel::write(const std::string& bytes) {
+  for (char c : bytes)
+    if (!put(static_cast<uint8_t>(c))) return false;
+  return true;
+}
+
+void setConsoleSink(std::function<void(uint8_t)> sink) { consoleSink = std::move(sink); }
+
+std::string deviceName(const std::string& name) {
+  std::string s = upperCase(name.substr(0, name.find('\0')));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  if (!s.empty() && s.back() == ':') s.pop_back();
+  // DOS finds a device in every directory and whatever the extension.
+  size_t slash = s.find_last_of("\\/:");
+  if (slash != std::string::npos) s = s.substr(slash + 1);
+  s = s.substr(0, s.find('.'));
+  size_t b = s.find_first_not_of(' ');
+  s = b == std::string::npos ? "" : s.substr(b);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  static const char* const kDevices[] = {"CON", "NUL", "LPT1", "LPT2", "LPT3",
+                                         "LPT4", "COM1", "COM2", "COM3"};
+  if (s == "PRN") return "LPT1";
+  if (s == "AUX") return "COM1";
+  for (const char* d : kDevices)
+    if (s == d) return d;
+  return "";
+}
+
+std::unique_ptr<OutputChannel> openOutput(const std::string& dosName, int* err, bool append) {
+  auto fail = [&](int e) -> std::unique_ptr<OutputChannel> {
+    if (err) *err = e;
+    return nullptr;
+  };
+  if (err) *err = dos::kOk;
+  std::string dev = deviceName(dosName);
+  if (dev == "CON") return std::make_unique<ConsoleChannel>();
+  if (dev == "NUL") return std::make_unique<NullChannel>();
+  if (!dev.empty()) {
+    auto ch = openPort(dev, append);
+    if (!ch) return fail(dos::kNotReady);
+    return ch;
+  }
+  int e = dos::kOk;
+  auto path = dos::hostPath(dosName, &e);
+  if (!path) return fail(e);
+  int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : O_TRUNC),
+                  0666);
+  if (fd < 0) return fail(dosError(errno));
+  return std::make_unique<FdChannel>(fd, -1, false);
+}
+
+int printerWrite(int p, uint8_t byte) {
+  if (p < 0 || p >= int(printers.size())) return kPrinterTimeout | kPrinterIoError;
+  FdChannel* ch = port(printers[p], "LPT" + std::to_string(p + 1));
+  if (!ch || !ch->put(byte)) return kPrinterReady | kPrinterTimeout | kPrinterIoError;
+  return kPrinterReady;
+}
+
+int printerStatus(int p) {
+  if (p < 0 || p >= int(printers.size())) return kPrinterTimeout | kPrinterIoError;
+  FdChannel* ch = port(printers[p], "LPT" + std::to_string(p + 1));
+  if (!ch || !ch->flush()) return kPrinterReady | kPrinterTimeout | kPrinterIoError;
+  return kPrinterReady;
+}
+
+void closePrinter(int p) {
+  if (p < 0 || p >= int(printers.size())) return;
+  printers[p].ch.reset();
+  printers[p].broken = false;
+}
+
+int serialWrite(int p, uint8_t byte) {
+  if (p < 0 || p >= int(serials.size())) return kLineTimeout;
+  FdChannel* ch = port(serials[p], "COM" + std::to_string(p + 1));
+  // Sent at once: a plotter answers only what it has received.
+  if (!ch || !ch->put(byte) || !ch->flush()) return kLineTimeout | byte;
+  return kLineTransmitterEmpty | kModemReady;
+}
+
+int serialRead(int p, uint8_t& byte) {
+  byte = 0;
+  if (p < 0 || p >= int(serials.size())) return kLineTimeout;
+  FdChannel* ch = port(serials[p], "COM" + std::to_string(p + 1));
+  if (!ch || !ch->flush() || !ch->charDevice()) return kLineTimeout;
+  pollfd pfd{ch->fd(), POLLIN, 0};
+  int rc;
+  while ((rc = ::poll(&pfd, 1, kSerialWaitMs)) < 0 && errno == EINTR) {
+  }
+  if (rc <= 0 || !(pfd.revents & POLLIN)) return kLineTimeout;
+  uint8_t c;
+  ssize_t n;
+  while ((n = ::read(ch->fd(), &c, 1)) < 0 && errno == EINTR) {
+  }
+  if (n != 1) return kLineTimeout;
+  byte = c;
+  return kLineTransmitterEmpty | c;
+}
+
+int serialStatus(int p) {
+  if (p < 0 || p >= int(serials.size())) return kLineTimeout;
+  FdChannel* ch = port(serials[p], "COM" + std::to_string(p + 1));
+  if (!ch || !ch->flush()) return kLineTimeout;
+  int status = kLineTransmitterEmpty | kModemReady;
+  if (ch->charDevice()) {
+    pollfd pfd{ch->fd(), POLLIN, 0};
+    if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN)) status |= kLineDataReady;
+  }
+  return status;
+}
+
+void closeDevices() {
+  for (auto& p : printers) p = Port{};
+  for (auto& p : serials) p = Port{};
+  portsUsed.clear();
+}
+
+}  // namespace vpc
