@@ -1,0 +1,509 @@
+#include "dataset/field.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/format.h"
+
+FieldState fieldState;
+
+void resetFieldState() { fieldState = FieldState{}; }
+
+namespace {
+
+constexpr int kWarnCycles = 60, kWarnDelay = 1000;
+void warn() { BEEP(kWarnCycles, kWarnDelay); }
+
+bool textScreen() { return consoleState.screenMode == 0 || consoleState.screenMode == 2; }
+
+// The keyword test of the command words: upper-case letters of the keyword
+// must be typed, lower-case ones may be left off.
+bool keywordMatch(const char* word, int wordLength, const char* keyword, int n) {
+  for (int i = 0; i < n; ++i) {
+    char w = i < wordLength ? word[i] : ' ';
+    char k = keyword[i];
+    if (k >= 'a' && k <= 'z') {
+      if (w == ' ') return true;
+      if (w >= 'A' && w <= 'Z') w = char(w - 'A' + 'a');
+      if (w != k) return false;
+    } else if (w != k) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isNoneWord(const char* buf, int width) {
+  return keywordMatch(buf, width, "None ", 5) || keywordMatch(buf, width, "Unknown ", 8);
+}
+
+bool isBlank(const char* buf, int width) {
+  for (int i = 0; i < width; ++i)
+    if (buf[i] != ' ') return false;
+  return true;
+}
+
+}  // namespace
+
+int KEYFIG(int scan) {
+  switch (scan) {
+    case 0x48: return 1;
+    case 0x4B: return 2;
+    case 0x4D: return 3;
+    case 0x50: return 4;
+    case 0x4F:
+    case 0x01: return 5;
+    default: return 0;
+  }
+}
+
+// ------------------------------------------------------------ line editor
+
+void EBDLIN(char* buffer, int width, int16_t& key) {
+  int k = 0;
+  EBDLIN(buffer, width, k);
+  key = int16_t(k);
+}
+
+void EBDLIN(char* buffer, int width, int& key) {
+  width = std::clamp(width, 0, 80);
+  int startRow = 0, startCol = 0;
+  GETCUR(startRow, startCol);
+  key = 0;
+
+  std::array<int16_t, 2 * 80> save{};
+  bool strip = false;
+  int stripRow = 0, stripCol = 0, stripLength = 0;
+  auto takeStripDown = [&] {
+    if (strip) CTMPDS(stripRow, stripCol, save.data(), "", stripLength, -1);
+    strip = false;
+  };
+
+  int ch = 0, scan = 0;
+  if (!fieldState.editExisting) {
+    std::fill_n(buffer, width, ' ');
+    stripLength = std::min(width + 2, 80);
+    if (fieldState.markRight) {
+      stripRow = fieldState.fieldRow;
+      stripCol = fieldState.fieldCol + width + 1;
+    } else {
+      stripRow = fieldState.fieldRow + 1;
+      stripCol = std::max(fieldState.fieldCol - 1, 0);
+    }
+    // A field on the bottom row has no room for a strip below it.
+    if (fieldState.markField && textScreen() && stripRow <= 24) {
+      std::string blanks(std::size_t(stripLength), ' ');
+      CTMPDS(stripRow, stripCol, save.data(), blanks.data(), stripLength, ScreenColours(3));
+      strip = true;
+      SETCUR(stripRow, stripCol + 1);
+    }
+    int n = 0;
+    auto rubOut = [&] {
+      buffer[--n] = ' ';
+      PUTCH(8);
+      PUTCH(' ');
+      PUTCH(8);
+    };
+    for (;;) {
+      KBDIN(ch, scan);
+      if (ch == 127) ch = 8;
+      if (ch == 8) {
+        if (n > 0) rubOut();
+      } else if (ch == 21) {
+        while (n > 0) rubOut();
+      } else if (ch == 13) {
+        takeStripDown();
+        SETCUR(startRow, startCol);
+        return;
+      } else if (ch == 27 || ch == 0) {
+        break;
+      } else if (ch >= 32) {
+        if (n < width) {
+          buffer[n++] = char(ch);
+          PUTCH(ch);
+        } else {
+          warn();
+        }
+      }
+    }
+  } else {
+    ch = 0;
+    scan = 0x3C;
+  }
+
+  if (ch == 0 && scan == 0x3C) {
+    RDSCRN(fieldState.fieldRow, fieldState.fieldCol, buffer, width);
+    takeStripDown();
+    if (fieldState.numericField) {
+      int first = FSTNBK(buffer, width);
+      if (first > 1) {
+        TXTSHF(buffer, width, -(first - 1));
+        PUTNST(fieldState.fieldRow, fieldState.fieldCol, buffer, width);
+      }
+    }
+    STREFS(fieldState.fieldRow, fieldState.fieldCol, buffer, width);
+    fieldState.editExisting = true;
+    // Enter ends the in-place edit as it ends typing: reported as 0.
+    key = lastScanCode == 0x1C ? 0 : lastScanCode;
+  } else {
+    key = scan;
+  }
+  takeStripDown();
+  SETCUR(startRow, startCol);
+}
+
+// ------------------------------------------------------------ string editor
+
+void STREFS(int row, int col, char* text, int width) {
+  if (width <= 0) return;
+  SETCUR(row, col);
+  int attr = GETATR();
+  auto repaint = [&] {
+    PUTNST(row, col, text, width);
+    PAINT(row, col, width, ScreenColours(2));
+  };
+  PAINT(row, col, width, ScreenColours(2));
+  int p = 1;
+  for (;;) {
+    SETCUR(row, col + p - 1);
+    int ch = 0, scan = 0;
+    KBDIN(ch, scan);
+    if (ch >= 32 && ch <= 126) {
+      text[p - 1] = char(ch);
+      PUTCH(ch);
+      p = std::min(p + 1, width);
+    } else if (ch == 27 || ch == 13) {
+      break;
+    } else if (ch == 0 && scan == 0x52) {
+      TXTSHF(text + (p - 1), width - p + 1, 1);
+      repaint();
+    } else if (ch == 0 && scan == 0x53) {
+      TXTSHF(text + (p - 1), width - p + 1, -1);
+      repaint();
+    } else if (ch == 8) {
+      p = std::max(p - 1, 1);
+    } else if (ch == 1) {
+      lastScanCode = 0x400;
+      break;
+    } else if (ch == 2) {
+      lastScanCode = 0x800;
+      break;
+    } else if (ch == 0 && scan >= 0x46 && scan <= 0x53) {
+      if (scan == 0x4B)
+        p = std::max(p - 1, 1);
+      else if (scan == 0x4D)
+        p = std::min(p + 1, width);
+      else
+        break;
+    } else if (ch == 9) {
+      p = std::min(p + 8, width);
+    } else {
+      warn();
+    }
+  }
+  PAINT(row, col, width, attr);
+}
+
+// ------------------------------------------------------------ entry fields
+
+namespace {
+
+// Opens the range window on the first refusal; beeps every time.
+struct RangeWindow {
+  int slot = 0;
+
+  template <class Show>
+  void refuse(int row, int col, Show showBounds) {
+    if (slot == 0) {
+      int left = std::min(col, 52);
+      int top = row > 12 ? row - 8 : row + 2;
+      slot = WINOPN(left, top, left + 24, top + 5, 7);
+      if (slot != 0) {
+        WINTXT(top, left, "VALUE MUST BE BETWEEN;         AND  ");
+        showBounds(top + 3, left + 2, left + 15);
+      }
+    }
+    warn();
+  }
+  void close() {
+    if (slot != 0) WINCLS(slot);
+    slot = 0;
+  }
+};
+
+void prepareField(int row, int col, bool numeric) {
+  fieldState.fieldRow = int16_t(row);
+  fieldState.fieldCol = int16_t(col);
+  fieldState.numericField = numeric;
+  fieldState.markField = textScreen() && !fieldState.editExisting;
+  fieldState.markRight = false;
+}
+
+// The shared loop of the number fields. Value is float or int16_t.
+template <class Value, class Read, class Show>
+void numberField(int row, int col, Value& value, int width, double low, double high,
+                 double shownLimit, Value none, Read read, Show show) {
+  if (width > 18) width = 20;
+  prepareField(row, col, true);
+  SETCUR(row, col);
+  int attr = GETATR();
+  PAINT(row, col, width, ScreenColours(2));
+  char buf[80];
+  RangeWindow range;
+  Value v = value;
+  for (;;) {
+    SETCUR(row, col);
+    EBDLIN(buf, width, lastScanCode);
+    if (isBlank(buf, width)) break;
+    UPCASE(buf, width);
+    if (isNoneWord(buf, width)) {
+      v = none;
+    } else if (!read(std::string_view(buf, std::size_t(width)), v)) {
+      warn();
+      show(row, col, value, width);
+      continue;
+    }
+    if (high > low && double(v) <= shownLimit && !(double(v) >= low && double(v) <= high)) {
+      range.refuse(row, col, [&](int r, int cLow, int cHigh) {
+        show(r, cLow, Value(low), 8);
+        if (high >= shownLimit)
+          PUTSTR(r, cHigh, "INFINITY");
+        else
+          show(r, cHigh, Value(high), 8);
+      });
+      continue;
+    }
+    value = v;
+    break;
+  }
+  PAINT(row, col, width, attr);
+  show(row, col, value, width);
+  range.close();
+}
+
+}  // namespace
+
+void GETFPN(int row, int col, float& value, int width, float low, float high) {
+  numberField(
+      row, col, value, width, low, high, kNoneRealShown, kNoneReal,
+      [](std::string_view s, float& v) { return readReal(s, v); },
+      [](int r, int c, float v, int w) { FPNOUT(r, c, v, w); });
+}
+
+void GETINT(int row, int col, int16_t& value, int width, int low, int high) {
+  numberField(
+      row, col, value, width, low, high, kNoneIntShown, kNoneInt,
+      [](std::string_view s, int16_t& v) { return readInt(s, v); },
+      [](int r, int c, int16_t v, int w) { INTOUT(r, c, v, w); });
+}
+
+void GETINTEdit(int row, int col, int16_t& value, int width, int low, int high) {
+  fieldState.editExisting = true;
+  GETINT(row, col, value, width, low, high);
+}
+
+void GETSTR(int row, int col, char* text, int width) {
+  if (width > 18) width = 20;
+  prepareField(row, col, false);
+  SETCUR(row, col);
+  int attr = GETATR();
+  PAINT(row, col, width, ScreenColours(2));
+  SETCUR(row, col);
+  char buf[80];
+  EBDLIN(buf, width, lastScanCode);
+  if (!isBlank(buf, width)) std::memcpy(text, buf, std::size_t(width));
+  PAINT(row, col, width, attr);
+  PUTNST(row, col, text, width);
+}
+
+void NOYES(int row, int col, bool flag) { PUTSTR(row, col, flag ? "YES" : "NO "); }
+
+void GETANS(int row, int col, bool& answer) {
+  prepareField(row, col, false);
+  fieldState.markField = !fieldState.editExisting;
+  fieldState.markRight = true;
+  SETCUR(row, col);
+  int attr = GETATR();
+  PAINT(row, col, 3, ScreenColours(2));
+  char buf[80];
+  for (;;) {
+    SETCUR(row, col);
+    EBDLIN(buf, 3, lastScanCode);
+    if (isBlank(buf, 3)) break;
+    UPCASE(buf, 3);
+    if (keywordMatch(buf, 3, "Yes", 3)) {
+      answer = true;
+      break;
+    }
+    if (keywordMatch(buf, 3, "No ", 3)) {
+      answer = false;
+      break;
+    }
+    warn();
+    NOYES(row, col, answer);
+  }
+  PAINT(row, col, 3, attr);
+  NOYES(row, col, answer);
+}
+
+// ------------------------------------------------------------ display
+
+std::string FPNOUTText(float value, int width) {
+  if (width <= 0) return "";
+  std::string s;
+  double a = std::fabs(double(value));
+  if (value >= kNoneRealShown) {
+    s = "NONE";
+  } else if (a >= std::pow(10.0, width) || (a < 0.00099 && value != 0)) {
+    s = fmtE(value, 14, 4);
+    s.erase(0, s.find_first_not_of(' '));
+    if (auto e = s.find("E-0"); e != std::string::npos) s.erase(e + 2, 1);
+    if (auto e = s.find("E+0"); e != std::string::npos) s.erase(e + 1, 2);
+    // Too long still: lose mantissa digits, without rounding again.
+    auto e = s.find('E');
+    for (int dropped = 0; e != std::string::npos && e > 0 && dropped < 5 && int(s.size()) > width;
+         ++dropped) {
+      s.erase(--e, 1);
+    }
+  } else {
+    s = fmtF(value, 40, a < 0.01 ? 10 : 4);
+    s.erase(0, s.find_first_not_of(' '));
+    if (s.find('.') != std::string::npos) {
+      s.erase(s.find_last_not_of('0') + 1);
+      if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+  }
+  if (int(s.size()) > width) s.resize(std::size_t(width));
+  return std::string(std::size_t(width) - s.size(), ' ') + s;
+}
+
+void FPNOUT(int row, int col, float value, int width) {
+  if (width <= 0) return;
+  PUTSTR(row, col, FPNOUTText(value, width));
+}
+
+std::string INTOUTText(int value, int width) {
+  if (width <= 0) return "";
+  std::string s = value < kNoneIntShown ? fmtI(value, 10) : "NONE";
+  if (int(s.size()) > width) return s.substr(s.size() - std::size_t(width));
+  return std::string(std::size_t(width) - s.size(), ' ') + s;
+}
+
+void INTOUT(int row, int col, int value, int width) {
+  if (width <= 0) return;
+  PUTSTR(row, col, INTOUTText(value, width));
+}
+
+// ------------------------------------------------------------ significant digits
+
+namespace {
+
+std::string exponentText(float x, int significant) {
+  std::string s = fmtE(x, 15, 8);
+  s.erase(0, s.find_first_not_of(' '));
+  if (auto e = s.find("E+0"); e != std::string::npos) s.erase(e + 1, 2);
+  if (auto e = s.find("E-0"); e != std::string::npos) s.erase(e + 2, 1);
+  auto e = s.find_first_of("E+-", 1);
+  if (e == std::string::npos) return s;  // "NaN", "Inf"
+  std::string mant = s.substr(0, e), expo = s.substr(e);
+  // Sign, first digit, then the point and the rest of the digits.
+  std::size_t keep = (mant[0] == '-' ? 1 : 0) + std::size_t(std::max(significant, 1));
+  if (significant > 1) ++keep;
+  if (mant.size() > keep) mant.resize(keep);
+  return mant + expo;
+}
+
+}  // namespace
+
+std::string GFORMTText(float value, int digits) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
+  bool negative = value < 0;
+  // The sign takes one of the counted places.
+  int dg = digits + (negative ? 1 : 0);
+  float x = value;
+  for (int pass = 0; pass < 8; ++pass) {
+    x = value * (1.0f + 0.5f * float(std::pow(10.0, -dg)));
+    if (!(x == 0 || std::fabs(x) >= 1.0E-9f)) break;
+    std::string t = fmtF(x, 40, 18);
+    if (t[0] == '*') break;
+    t.erase(0, t.find_first_not_of(' '));
+    std::size_t point = t.find('.');
+    if (std::fabs(x) < 1) {
+      if (negative && t.compare(0, 2, "-0") == 0) t.erase(1, 1), --point;
+      int counted = negative ? 1 : 0;
+      std::size_t i = point + 1;
+      while (i < t.size() && t[i] == '0') ++i;
+      if (i == t.size()) return "0";
+      for (; i < t.size() && counted < dg; ++i) ++counted;
+      t.resize(i);
+    } else {
+      int intLength = int(point);
+      if (intLength > dg + 2) break;
+      if (intLength > dg) {
+        dg = intLength;
+        continue;
+      }
+      t.resize(std::size_t(dg == intLength ? dg : dg + 1));
+    }
+    if (int(t.size()) <= dg + 4) return t;
+    break;
+  }
+  return exponentText(x, dg - (negative ? 1 : 0));
+}
+
+void GFORMT(float value, char* text, int& digits, int length) {
+  if (length <= 0) {
+    digits = 0;
+    return;
+  }
+  std::string s = GFORMTText(value, digits);
+  if (int(s.size()) > length) s.resize(std::size_t(length));
+  std::fill_n(text, length, ' ');
+  std::memcpy(text, s.data(), s.size());
+  digits = int(s.size());
+}
+
+// ------------------------------------------------------------ small helpers
+
+void GETNX(const float* a, int n, float& smallest, float& largest) {
+  for (int i = 0; i < n; ++i) {
+    float v = std::fabs(a[i]);
+    if (v == 0 || !(v < kNoneReal)) continue;
+    smallest = std::min(smallest, v);
+    largest = std::max(largest, v);
+  }
+}
+
+void NTRAIL(char* text, int& length, char ch) {
+  while (length > 0 && text[length - 1] == ch) text[--length] = ' ';
+}
+
+void CTMPDS(int row, int col, int16_t* save, const char* text, int n, int colour) {
+  if (row < 0 || row > 24) return;
+  n = std::min(n, 80 - std::max(col, 0));
+  int r0 = 0, c0 = 0;
+  GETCUR(r0, c0);
+  for (int i = 0; i < n; ++i) {
+    int c = col + i;
+    if (c < 0) continue;
+    if (colour >= 0) {
+      char ch = ' ';
+      RDSCRN(row, c, &ch, 1);
+      SETCUR(row, c);
+      save[2 * i] = int16_t(uint8_t(ch));
+      save[2 * i + 1] = int16_t(GETATR());
+      SETCUR(row, c);
+      PUTCH(uint8_t(text[i]));
+      PAINT(row, c, 1, colour);
+    } else {
+      SETCUR(row, c);
+      PUTCH(save[2 * i]);
+      PAINT(row, c, 1, save[2 * i + 1]);
+    }
+  }
+  SETCUR(r0, c0);
+}
