@@ -1,0 +1,170 @@
+#include "inversion/invert.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/console.h"
+#include "console/format.h"
+#include "dataset/dataset.h"
+#include "dataset/field.h"
+#include "inversion/leastsq.h"
+#include "models/forward.h"
+#include "models/units.h"
+#include "reports/report.h"
+
+InversionSettings inversionSettings;
+
+namespace {
+
+void showParameters() {
+  FPNOUT(1, 37, modelParams.param(1), 8);
+  FPNOUT(2, 37, modelParams.param(2), 8);
+}
+
+// The closing lines of a run, below everything the driver shows.
+void closingLine(const std::string& text) {
+  CLRLIN(24);
+  SETCUR(24, 0);
+  consoleLine(text);
+  consoleLine("");
+  consoleLine("");
+}
+
+}  // namespace
+
+void ERROUT(const Text<8>& name, int iteration, int row, int& col) {
+  if (iteration <= 0) {
+    PUTSTR(row, col, "DATA SET: ");
+    col += 10;
+    const std::string n = name.trimmed();
+    PUTSTR(row, col, n);
+    col += int(n.size());
+    PUTSTR(row, col, ", ERROR = :");
+    col += 11;
+    return;
+  }
+  const float pc = fitError.percent;
+  std::string t = pc <= 99999.0f ? " " + fmtF(pc, 7, 1) : " " + fmtE(pc, 9, 2);
+  const auto first = t.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    t = " ";
+  } else if (first > 1) {
+    t.erase(0, first - 1);
+  }
+  PUTSTR(row, col, std::string(20, ' '));
+  PUTSTR(row, col, t + "%");
+}
+
+void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics,
+            const CurveUpdate& curveUpdate) {
+  auto& a = activeObs;
+  auto& w = analysisWindow;
+  const UnitSettings& u = unitSettings;
+
+  workingRow = 1;
+  workingCol = 70;
+  PUTSTR(23, 1, "Use <ctrl-K> to abort inversion");
+  PUTSTR(1, 20, "   STORAGE COEFF:");
+  PUTSTR(2, 20, "  TRANSMISSIVITY:");
+  PUTSTR(2, 47, "square " + u.lengthUnitNames(u.modelDistanceUnit).str() + "/" +
+                    u.timeUnitNames(u.modelTimeUnit).str());
+  showParameters();
+
+  LKILL(1);
+  int col = 1;
+  ERROUT(a.dataSetName, 0, 22, col);
+  if (!statusFlags.modelCurrent) CALC();
+  ERROUT(a.dataSetName, 1, 22, col);
+  float prev = fitError.logRms;
+
+  const int n = std::clamp<int>(a.fitCount, 0, kMaxObservations);
+  float previousCalc[kMaxObservations];
+  int k = 1;
+  bool finished = false;  // converged or aborted
+  for (; k <= niter; ++k) {
+    bool abort = LKILL(0);
+    std::copy_n(a.fitCalc.data(), n, previousCalc);
+
+    const int first = std::max<int>(w.fitFirst, 1);
+    ADJUST(&a.fitHead(first), &a.fitCalc(first), w.fitSpan, abort);
+    if (abort) {
+      std::copy_n(previousCalc, n, a.fitCalc.data());
+      // Off the graphics screen no curve needs the old heads: let the next
+      // forward calculation make them match the parameters again.
+      if (!graphics) statusFlags.modelCurrent = false;
+      finished = true;
+      break;
+    }
+    CALC();
+    if (graphics && curveUpdate) curveUpdate(previousCalc);
+    if (modelParams.modelType == 1) showParameters();
+    ERROUT(a.dataSetName, k, 22, col);
+
+    if (prev / fitError.logRms < improvement || fitError.percent < targetPercent) {
+      finished = true;
+      break;
+    }
+    prev = fitError.logRms;
+  }
+  LKILL(-1);
+
+  if (!finished) {
+    DACLR(22, 23);
+    if (!graphics) {
+      closingLine(" " + fmtI(std::max<int>(niter, 0), 3) + " ITERATIONS EXHAUSTED");
+    }
+    return;
+  }
+  if (graphics) {
+    PUTSTR(23, 5, "PRESS ANY KEY TO CONTINUE");
+    int ch, scan;
+    KBDIN(ch, scan);
+  } else {
+    closingLine(" CONVERGENCE IN " + fmtI(k, 3) + " ITERATIONS");
+  }
+}
+
+void RESOUT() {
+  char buf[80];
+  auto line = [&](const std::string& s) {
+    std::fill(std::begin(buf), std::end(buf), ' ');
+    const int len = std::min<int>(int(s.size()), 80);
+    std::copy_n(s.begin(), len, buf);
+    SOPOUT(buf, len);
+  };
+  if (!statusFlags.resolutionCurrent) {
+    line("        CURRENT RESOLUTION MATRIIX NOT AVAILABLE");
+    return;
+  }
+  line("");
+  // Keep the table on one printer page.
+  if (reportState.unit != 5) {
+    for (int guard = 0; reportState.pageLength - reportState.lineCount < 8 && guard <= reportState.pageLength;
+         ++guard) {
+      line("");
+    }
+  }
+  line("        PARAMETER RESOLUTION MATRIX:");
+  line("        \"*\" INDICATES FIXED PARAMETER");
+  static const char kLetters[] = "STBAD";
+  auto letter = [](int i) { return i <= 5 ? kLetters[i - 1] : '?'; };
+  const InversionWorkspace& ws = inversionWorkspace;
+  const int np = ws.np;
+  for (int i = 1; i <= np; ++i) {
+    std::string s(8, ' ');
+    s += letter(i);
+    s += ' ';
+    s += modelParams.paramFixed(std::min(i, kMaxParams)) ? '*' : ' ';
+    for (int j = 1; j <= np; ++j) s += fmtF(ws.Rat(i, j), 6, 2);
+    line(s);
+  }
+  line("");
+  std::string legend(12, ' ');
+  for (int i = 1; i <= np; ++i) legend += std::string("   ") + letter(i) + "  ";
+  line(legend);
+}
+
+void resetInversionState() {
+  inversionSettings = InversionSettings{};
+  inversionWorkspace = InversionWorkspace{};
+}

@@ -1,0 +1,42 @@
+// The inversion driver of the Cooper et al. model, its running error
+// display and the resolution listing.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "console/text.h"
+
+struct InversionSettings {
+  int16_t defaultIterations = 5;   // INVERT with no positive count
+  int16_t batchIterations = 12;    // inversions of a batch run
+  float minImprovement = 1.03f;    // logRms must fall by this factor to go on
+  float minImprovementBatch = 1.03f;
+  float targetPercent = 1.0f;      // stop below this fitting error (percent)
+  float targetPercentBatch = 1.0f;
+};
+extern InversionSettings inversionSettings;
+
+// Called after every iteration when the inversion runs on the graphics
+// screen, with the synthetic heads of all working points as they were
+// before the iteration (point 1 first).
+using CurveUpdate = std::function<void(const float* previousCalc)>;
+
+// Fits the free parameters by at most niter iterations (none when
+// niter <= 0), stopping when an iteration improves logRms by less than the
+// factor improvement, when the error falls below targetPercent, or on
+// Ctrl-K. The caller sets the analysis window. graphics: the interactive
+// loop's screen (curveUpdate is run after each iteration, and a converged
+// or aborted run waits for a key).
+void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics,
+            const CurveUpdate& curveUpdate = {});
+
+// Running error display: iteration <= 0 writes "DATA SET: name, ERROR = :"
+// at (row, col) and advances col past it; iteration > 0 writes the current
+// fitting error in percent at (row, col).
+void ERROUT(const Text<8>& name, int iteration, int row, int& col);
+
+// The resolution matrix of the last step, through the open report.
+void RESOUT();
+
+// Settings and the workspace back to their start-up contents.
+void resetInversionState();
