@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "console/console.h"
 #include "dataset/dataset.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
 
 namespace {
 
 class DatasetTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetDatasetState(); }
+  void SetUp() override {
+    vpc::resetMachine();
+    resetConsoleState();
+    resetDatasetState();
+  }
   void TearDown() override { resetDatasetState(); }
 };
 
@@ -58,7 +65,9 @@ TEST_F(DatasetTest, AcceptRejectsNonPositiveValues) {
     resetDatasetState();
     obsTable.obsTime(4) = c.time;
     obsTable.obsHead(4) = c.head;
+    vpc::keyboard().push(vpc::key::word(vpc::key::ENTER, 13));  // answers the box
     EXPECT_FALSE(acceptObservations()) << c.time << " " << c.head;
+    EXPECT_EQ(vpc::keyboard().size(), 0u);
     EXPECT_EQ(activeObs.fitCount, 21);  // unchanged until every point passes
   }
 }

@@ -1,0 +1,221 @@
+#include "models/cooper.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/format.h"
+#include "reports/report.h"
+
+CooperSettings cooperSettings;
+ResponseTable responseTable;
+
+namespace {
+
+constexpr float kTwoOverPi = 0.6366198f;
+
+const double kNodes[3] = {0.238619186083197, 0.661209386466265, 0.932469514203152};
+const double kWeights[3] = {0.467913934572691, 0.360761573048139, 0.171324492379170};
+
+void splineRangeMessage(float beta, float first, float last) {
+  consoleLine(" SPLINU:" + fmtE(beta, 13, 4) + " NOT BETWEEN" + fmtE(first, 13, 4) + " AND" +
+              fmtE(last, 13, 4));
+}
+
+}  // namespace
+
+// Abramowitz and Stegun 9.4.1 - 9.4.3.
+void BESJY0(float& j0, float& y0, float x) {
+  if (x <= 3.0f) {
+    float y = (x / 3.0f) * (x / 3.0f);
+    j0 = 1.0f + y * (-2.2499997f + y * (1.2656208f + y * (-0.3163866f +
+         y * (0.0444479f + y * (-0.0039444f + y * 0.0002100f)))));
+    y0 = kTwoOverPi * std::log(x / 2.0f) * j0 + 0.36746691f +
+         y * (0.60559366f + y * (-0.74350384f + y * (0.25300117f +
+         y * (-0.04261214f + y * (0.00427916f + y * -0.00024846f)))));
+  } else {
+    float z = 3.0f / x;
+    float f0 = 0.79788456f + z * (-0.00000077f + z * (-0.00552740f + z * (-0.00009512f +
+               z * (0.00137237f + z * (-0.00072805f + z * 0.00014476f)))));
+    float t0 = x - 0.78539816f + z * (-0.04166397f + z * (-0.00003954f + z * (0.00262573f +
+               z * (-0.00054125f + z * (-0.00029333f + z * 0.00013558f)))));
+    float r = 1.0f / std::sqrt(x);
+    j0 = f0 * std::cos(t0) * r;
+    y0 = f0 * std::sin(t0) * r;
+  }
+}
+
+// Abramowitz and Stegun 9.4.4 - 9.4.6.
+void BESJY1(float& j1, float& y1, float x) {
+  if (x <= 3.0f) {
+    float q = x / 3.0f;
+    if (std::fabs(q) <= 0.0001f) {
+      j1 = 0.5f * x;
+      y1 = -kTwoOverPi / x + kTwoOverPi * std::log(x / 2.0f) * j1;
+      return;
+    }
+    float y = q * q;
+    j1 = x * (0.5f + y * (-0.56249985f + y * (0.21093573f + y * (-0.03954289f +
+         y * (0.00443319f + y * (-0.00031761f + y * 0.00001109f))))));
+    float xy1 = kTwoOverPi * x * std::log(x / 2.0f) * j1 - 0.6366198f +
+                y * (0.2212091f + y * (2.1682709f + y * (-1.3164827f +
+                y * (0.3123951f + y * (-0.0400976f + y * 0.0027873f)))));
+    y1 = xy1 / x;
+  } else {
+    float z = 3.0f / x;
+    float f1 = 0.79788456f + z * (0.00000156f + z * (0.01659667f + z * (0.00017105f +
+               z * (-0.00249511f + z * (0.00113653f + z * -0.00020033f)))));
+    float t1 = x - 2.35619449f + z * (0.12499612f + z * (0.00005650f + z * (-0.00637879f +
+               z * (0.00074348f + z * (0.00079824f + z * -0.00029166f)))));
+    float r = 1.0f / std::sqrt(x);
+    j1 = f1 * std::cos(t1) * r;
+    y1 = f1 * std::sin(t1) * r;
+  }
+}
+
+float UDELU(float u) {
+  float j0, y0, j1, y1;
+  BESJY0(j0, y0, u);
+  BESJY1(j1, y1, u);
+  float a2 = 2.0f * cooperSettings.alpha;
+  float p = u * j0 - a2 * j1;
+  float q = u * y0 - a2 * y1;
+  return u * (p * p + q * q);
+}
+
+double SLGKNL(double u) {
+  const CooperSettings& cs = cooperSettings;
+  double e = (double(cs.beta) / double(cs.alpha)) * u * u;
+  if (u <= 0.0) return 0.0;
+  if (e > 80.0) return 0.0;
+  float d = UDELU(float(u));
+  if (std::fabs(d) > 1.0e-38f) return std::exp(-e) / d;
+  return d;
+}
+
+double GLPQAD(double a, double b, double (*f)(double)) {
+  double h = (b - a) / 2.0, m = (a + b) / 2.0;
+  double sum = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    double lo = f(m - h * kNodes[i]);
+    double hi = f(m + h * kNodes[i]);
+    sum += kWeights[i] * (lo + hi);
+  }
+  return h * sum;
+}
+
+float SLUGH(float beta) {
+  CooperSettings& cs = cooperSettings;
+  cs.betaInUse = beta;
+  cs.beta = beta;
+  if (cs.convergenceTolerance < 1.0e-07f) cs.convergenceTolerance = 1.0e-04f;
+  float sum = 0.0f;
+  double upper = std::sqrt(80.0 * double(cs.alpha) / double(beta));
+  for (;;) {
+    double lower = double(cs.DIFACT) * upper;
+    double part = GLPQAD(lower, upper, SLGKNL);
+    sum += float(part);
+    if (part == 0.0) break;
+    // A non-finite part (from a non-finite alpha or beta) would never meet
+    // the tolerance; it ends the sum and flows on as the result.
+    if (!std::isfinite(part)) break;
+    if (std::fabs(part / double(sum)) < 0.1 * double(cs.convergenceTolerance)) break;
+    upper = double(cs.DIFACT) * upper;
+  }
+  return sum;
+}
+
+void SPLINP(float h, int16_t selector, float e1, float en, float* work1, float* work2) {
+  ResponseTable& t = responseTable;
+  int n = t.n;
+  if (n < 3 || n > kSplinePoints || h < 0.0f || (selector != 0 && selector != 1)) {
+    if (n > 0) t.n = int16_t(-n);
+    return;
+  }
+  auto& x = t.beta;
+  auto& y = t.value;
+  auto& b = t.B;
+  auto step = [&](int k) { return h > 0.0f ? h : x(k + 1) - x(k); };  // h_k
+
+  // Tridiagonal system for the slopes: sub-diagonal a, diagonal d (work1),
+  // super-diagonal c, right-hand side r (work2); eliminated forward in place.
+  auto d = [&](int k) -> float& { return work1[k - 1]; };
+  auto r = [&](int k) -> float& { return work2[k - 1]; };
+  Array1<float, kSplinePoints> a{}, c{};
+  if (selector == 0) {
+    d(1) = 2.0f;
+    c(1) = 1.0f;
+    r(1) = 3.0f * (y(2) - y(1)) / step(1);
+  } else {
+    d(1) = 1.0f;
+    c(1) = 0.0f;
+    r(1) = e1;
+  }
+  for (int k = 2; k <= n - 1; ++k) {
+    float hm = step(k - 1), hk = step(k);
+    a(k) = hk;
+    d(k) = 2.0f * (hm + hk);
+    c(k) = hm;
+    r(k) = 3.0f * (hk * hk * (y(k) - y(k - 1)) + hm * hm * (y(k + 1) - y(k))) / (hm * hk);
+  }
+  if (selector == 0) {
+    a(n) = 1.0f;
+    d(n) = 2.0f;
+    r(n) = 3.0f * (y(n) - y(n - 1)) / step(n - 1);
+  } else {
+    a(n) = 0.0f;
+    d(n) = 1.0f;
+    r(n) = en;
+  }
+  for (int k = 2; k <= n; ++k) {
+    float m = a(k) / d(k - 1);
+    d(k) -= m * c(k - 1);
+    r(k) -= m * r(k - 1);
+  }
+  b(n) = r(n) / d(n);
+  for (int k = n - 1; k >= 1; --k) b(k) = (r(k) - c(k) * b(k + 1)) / d(k);
+
+  for (int k = 1; k <= n - 1; ++k) {
+    float hk = step(k);
+    float s = (y(k + 1) - y(k)) / hk;
+    t.C(k) = (3.0f * s - 2.0f * b(k) - b(k + 1)) / hk;
+    t.D(k) = (b(k) + b(k + 1) - 2.0f * s) / (hk * hk);
+  }
+  t.C(n) = t.D(n) = 0.0f;
+}
+
+float SPLINU(float beta) {
+  const ResponseTable& t = responseTable;
+  int n = t.n;
+  if (n >= 2 && beta >= t.beta(1)) {
+    for (int k = 1; k <= n - 1; ++k) {
+      if (beta <= t.beta(k + 1)) {
+        float d = beta - t.beta(k);
+        return ((t.D(k) * d + t.C(k)) * d + t.B(k)) * d + t.value(k);
+      }
+    }
+  }
+  if (n < 1) return 0.0f;
+  splineRangeMessage(beta, t.beta(1), t.beta(n));
+  return beta < t.beta(1) ? t.value(1) : t.value(n);
+}
+
+float buildResponseTable(float betaMin, float betaMax) {
+  ResponseTable& t = responseTable;
+  const CooperSettings& cs = cooperSettings;
+  float f = std::exp(2.302585f / float(cs.NB));
+  float largest = 0.0f;
+  float b = betaMin / f;
+  int k = 0;
+  while (k < kSplinePoints) {
+    ++k;
+    t.beta(k) = b;
+    t.value(k) = SLUGH(b);
+    if (t.value(k) > largest) largest = t.value(k);
+    if (b > betaMax * f) break;
+    b *= f;
+  }
+  t.n = int16_t(k);
+  float w1[kSplinePoints], w2[kSplinePoints];
+  SPLINP(0.0f, 0, 0.0f, 0.0f, w1, w2);
+  return largest;
+}

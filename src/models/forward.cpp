@@ -1,0 +1,91 @@
+#include "models/forward.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dataset/dataset.h"
+#include "models/cooper.h"
+#include "models/units.h"
+
+FitError fitError;
+int16_t workingRow = 0;
+int16_t workingCol = 0;
+
+namespace {
+
+// "WORKING" blinks at (workingRow, workingCol) while CALC runs.
+struct WorkingMessage {
+  WorkingMessage() {}
+  ~WorkingMessage() {}
+};
+
+}  // namespace
+
+float sanitized(float value, float upper, float replacement) {
+  if (!std::isfinite(value) || value > upper || value < 1.0e-11f) return replacement;
+  return value;
+}
+
+void CALC() {
+  if (statusFlags.modelCurrent) return;
+  WorkingMessage working;
+
+  auto& p = modelParams.param;
+  auto& w = wellInfo;
+  auto& a = activeObs;
+  const UnitSettings& u = unitSettings;
+  CooperSettings& cs = cooperSettings;
+
+  p(1) = sanitized(p(1), 2.0f, 1.0e-05f);
+  p(2) = sanitized(p(2), 1.0e+10f, 1000.0f);
+  w.casingRadius = sanitized(w.casingRadius, 1.0e+10f, 0.1f);
+  a.intakeRadius = sanitized(a.intakeRadius, 1.0e+10f, 0.1f);
+  w.initialHead = sanitized(w.initialHead, 1.0e+10f, 1.0f);
+
+  float rc, h0, t;
+  DISTCV(rc, u.curveDistanceUnit, w.casingRadius, u.wellDistanceUnit, 1);
+  DISTCV(h0, u.curveDistanceUnit, w.initialHead, u.wellDistanceUnit, 1);
+  DISTCV(t, u.curveDistanceUnit, p(2), u.modelDistanceUnit, 2);
+  TIMECV(t, u.curveTimeUnit, t, u.modelTimeUnit, -1);
+
+  float ratio = a.intakeRadius / w.casingRadius;
+  cs.alpha = p(1) * ratio * ratio;
+  float b = t / (rc * rc);
+  float amplitude = cs.alpha * h0 * 0.8105695f;
+
+  int n = std::min<int>(a.fitCount, kMaxObservations);
+  bool useTable = false;
+  if (cs.useSpline) {
+    float tmin = 1.0e+30f, tmax = -1.0e+30f;
+    for (int k = 1; k <= n; ++k) {
+      float at = std::fabs(a.fitTime(k));
+      if (at == 0.0f || !(at < 1.0e+15f)) continue;
+      tmin = std::min(tmin, at);
+      tmax = std::max(tmax, at);
+    }
+    float largest = buildResponseTable(b * tmin, b * tmax);
+    // A refused table (too few points) is never interpolated.
+    useTable = largest > 0.001f && responseTable.n >= 3;
+  }
+
+  float sum = 0.0f;
+  int first = std::max<int>(analysisWindow.fitFirst, 1);
+  int last = std::min<int>(analysisWindow.fitLast, kMaxObservations);
+  for (int k = first; k <= last; ++k) {
+    float& s = a.fitCalc(k);
+    s = 0.0f;
+    if (a.fitTime(k) <= 0.0f) continue;
+    cs.beta = b * a.fitTime(k);
+    float integral = useTable ? SPLINU(cs.beta) : SLUGH(cs.beta);
+    s = integral * amplitude;
+    if (s <= 0.0f) s = 1.0e-20f;
+    float e = std::log10(std::fabs(s) / std::fabs(a.fitHead(k) + 1.0e-30f) + 1.0e-30f);
+    sum += e * e;
+  }
+
+  fitError.logRms = std::sqrt(sum / float(analysisWindow.fitSpan));
+  if (std::fabs(fitError.logRms) < 30.0f) {
+    fitError.percent = (std::pow(10.0f, fitError.logRms) - 1.0f) * 100.0f;
+  }
+  statusFlags.modelCurrent = true;
+}

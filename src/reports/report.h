@@ -1,0 +1,55 @@
+// Paged listings on the screen and the printer, and the two line channels
+// they write to: the console ("CON") and the printer (printerName).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/text.h"
+#include "platform/devices.h"
+
+// Device or file that PRINTER writes to; PRINTER IS sets it.
+extern Text<16> printerName;
+
+// The console channel, opened on "CON" the first time it is wanted (the
+// command loop may open it at start-up by calling this).
+vpc::OutputChannel& consoleChannel();
+// One output line on the console: text and a line end.
+void consoleLine(std::string_view text);
+// Text on the console without a line end (prompts).
+void consoleWrite(std::string_view text);
+
+// Printer channel: open (closing it first if open) on printerName; false
+// when the device or file cannot be opened. closePrinter() flushes and closes.
+bool openPrinter();
+void closePrinter();
+bool printerIsOpen();
+
+struct ReportState {
+  int16_t unit = 5;        // 5 = screen, 4 = printer
+  int16_t lineCount = 0;   // lines on the current page
+  int16_t pageLength = 22;
+  int16_t pageNumber = 1;  // number of the next page header
+  Text<8> title;           // data-set name in the printer page header
+};
+extern ReportState reportState;
+
+void SOPINT(int16_t unit, const Text<8>& name);
+void SOPOUT(const char* buffer, int n);
+void SOPTRM();
+
+// Header and well geometry; model parameters; observation table.
+void INFOUT();
+void MODOUT();
+void DATOUT(const Text<10>& firstHeader, const Text<10>& timeLabel, const Text<20>& headLabel);
+void DAHEAD(const Text<10>& firstHeader, const Text<10>& timeLabel, char* buffer, int length,
+            const Text<20>& headLabel);
+// Number text of the observation table; n = characters used.
+void FMTFN(Text<15>& out, float value, int16_t& n);
+
+// The data listing as SHOW DATA and PRINTER do it: GETLB captions, "H/H0"
+// when the heads are normalised, DATOUT.
+void dataListing();
+
+void resetReportsState();

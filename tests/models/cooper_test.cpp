@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "models/cooper.h"
+#include "models/units.h"
+
+namespace {
+
+class CooperTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetModelsState(); }
+  void TearDown() override { resetModelsState(); }
+
+  static double normalized(float alpha, float beta) {
+    cooperSettings.alpha = alpha;
+    return 8.0 * alpha / (M_PI * M_PI) * SLUGH(beta);
+  }
+};
+
+TEST_F(CooperTest, ReferenceValuesOfTheNormalizedResponse) {
+  struct Case { float alpha, beta; double expected; };
+  for (Case c : {Case{0.001f, 0.1f, 0.9175}, Case{0.001f, 1.0f, 0.5726},
+                 Case{0.001f, 10.0f, 0.0482}, Case{1.0e-05f, 0.001f, 0.9998}}) {
+    EXPECT_NEAR(normalized(c.alpha, c.beta), c.expected, 0.00005) << c.alpha << " " << c.beta;
+    EXPECT_FLOAT_EQ(cooperSettings.betaInUse, c.beta);
+  }
+}
+
+TEST_F(CooperTest, IntervalRatioOfOneOrMoreGivesZero) {
+  for (float difact : {1.0f, 2.0f}) {
+    cooperSettings.DIFACT = difact;
+    EXPECT_EQ(normalized(0.001f, 1.0f), 0.0) << difact;
+  }
+}
+
+TEST_F(CooperTest, TooSmallToleranceIsReplaced) {
+  cooperSettings.convergenceTolerance = 1.0e-07f;
+  normalized(0.001f, 1.0f);
+  EXPECT_FLOAT_EQ(cooperSettings.convergenceTolerance, 1.0e-07f);
+  cooperSettings.convergenceTolerance = 0.9e-07f;
+  normalized(0.001f, 1.0f);
+  EXPECT_FLOAT_EQ(cooperSettings.convergenceTolerance, 1.0e-04f);
+}
+
+TEST_F(CooperTest, NonFiniteArgumentsEndTheSum) {
+  // These used to be able to loop for ever: a NaN part never meets the tolerance.
+  for (float beta : {NAN, 0.0f, INFINITY}) {
+    cooperSettings.alpha = 0.001f;
+    float i = SLUGH(beta);
+    if (beta == INFINITY) {
+      EXPECT_EQ(i, 0.0f);
+    } else {
+      EXPECT_FALSE(std::isfinite(i)) << beta;
+    }
+  }
+  cooperSettings.alpha = INFINITY;
+  SLUGH(1.0f);
+  cooperSettings.alpha = NAN;
+  SLUGH(1.0f);
+}
+
+TEST_F(CooperTest, BesselFunctionsMatchTheLibrary) {
+  for (float x : {0.0001f, 0.0002f, 0.05f, 0.5f, 1.0f, 2.0f, 2.999f, 3.0f, 3.001f, 5.0f, 12.0f, 80.0f}) {
+    float j0, y0, j1, y1;
+    BESJY0(j0, y0, x);
+    BESJY1(j1, y1, x);
+    auto tol = [](double v) { return 2e-7 + 1e-6 * std::fabs(v); };
+    double rj0 = std::cyl_bessel_j(0.0, double(x)), ry0 = std::cyl_neumann(0.0, double(x));
+    double rj1 = std::cyl_bessel_j(1.0, double(x)), ry1 = std::cyl_neumann(1.0, double(x));
+    EXPECT_NEAR(j0, rj0, tol(rj0)) << x;
+    EXPECT_NEAR(y0, ry0, tol(ry0) * 5) << x;
+    EXPECT_NEAR(j1, rj1, tol(rj1)) << x;
+    EXPECT_NEAR(y1, ry1, tol(ry1) * 5) << x;
+  }
+}
+
+TEST_F(CooperTest, QuadratureIsExactForQuinticsAndCallsInOrder) {
+  static std::vector<double> calls;
+  calls.clear();
+  auto quintic = [](double x) {
+    calls.push_back(x);
+    return 6 * x * x * x * x * x - x * x + 1;
+  };
+  double r = GLPQAD(0.0, 2.0, +quintic);
+  EXPECT_NEAR(r, 64.0 - 8.0 / 3.0 + 2.0, 1e-12);
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_LT(calls[0], 1.0);  // m - h x1 first, then m + h x1
+  EXPECT_GT(calls[1], 1.0);
+  EXPECT_NEAR(calls[0] + calls[1], 2.0, 1e-12);
+  EXPECT_LT(calls[4], calls[2]);  // x3 lies outside x2
+}
+
+TEST_F(CooperTest, SplineFollowsDirectEvaluationOverRealisticTimes) {
+  // Default data set: alpha 3.9e-5, beta per second 0.002 / 0.076^2, times 3..63 s.
+  cooperSettings.alpha = 3.9e-05f;
+  float b = 0.002f / (0.076f * 0.076f);
+  float largest = buildResponseTable(b * 3.0f, b * 63.0f);
+  const ResponseTable& t = responseTable;
+  ASSERT_GE(t.n, 3);
+  EXPECT_GT(largest, 0.001f);
+  float f = std::pow(10.0f, 1.0f / 5.0f);
+  EXPECT_NEAR(t.beta(1), b * 3.0f / f, 1e-5);
+  EXPECT_GT(t.beta(t.n), b * 63.0f * f);
+  EXPECT_LE(t.beta(t.n - 1), b * 63.0f * f);
+  for (int k = 1; k <= t.n; ++k) EXPECT_FLOAT_EQ(SPLINU(t.beta(k)), t.value(k)) << k;
+  for (int i = 0; i <= 60; ++i) {
+    float beta = b * (3.0f + i);
+    float direct = SLUGH(beta);
+    EXPECT_NEAR(SPLINU(beta), direct, 0.02 * direct) << beta;
+  }
+}
+
+TEST_F(CooperTest, SplineIsNaturalAndRefusesShortTables) {
+  ResponseTable& t = responseTable;
+  // y = x^2 on 0, 1, 2: natural end conditions pull the ends straight.
+  t.n = 3;
+  t.beta(1) = 0; t.beta(2) = 1; t.beta(3) = 2;
+  t.value(1) = 0; t.value(2) = 1; t.value(3) = 4;
+  float w1[100], w2[100];
+  SPLINP(0.0f, 0, 0.0f, 0.0f, w1, w2);
+  EXPECT_EQ(t.n, 3);
+  EXPECT_NEAR(t.C(1), 0.0f, 1e-6);                 // second derivative 0 at the start
+  EXPECT_NEAR(t.C(2) + 3 * t.D(2), 0.0f, 1e-6);    // and at the end
+  EXPECT_NEAR(SPLINU(1.0f), 1.0f, 1e-6);
+  EXPECT_NEAR(SPLINU(0.5f), 0.25f, 0.1f);
+
+  t.n = 2;
+  SPLINP(0.0f, 0, 0.0f, 0.0f, w1, w2);
+  EXPECT_EQ(t.n, -2);
+  t.n = 3;
+  SPLINP(-1.0f, 0, 0.0f, 0.0f, w1, w2);
+  EXPECT_EQ(t.n, -3);
+  t.n = 3;
+  SPLINP(0.0f, 2, 0.0f, 0.0f, w1, w2);
+  EXPECT_EQ(t.n, -3);
+}
+
+TEST_F(CooperTest, SplineOutsideItsTableGivesTheNearestEnd) {
+  cooperSettings.alpha = 0.001f;
+  buildResponseTable(1.0f, 10.0f);
+  const ResponseTable& t = responseTable;
+  EXPECT_EQ(SPLINU(t.beta(1) / 2), t.value(1));
+  EXPECT_EQ(SPLINU(t.beta(t.n) * 2), t.value(t.n));
+}
+
+TEST_F(CooperTest, TableStopsAtItsCapacity) {
+  cooperSettings.alpha = 0.001f;
+  cooperSettings.NB = 19;
+  buildResponseTable(1.0e-6f, 1.0e+6f);  // 12 decades: more than 100 points
+  EXPECT_EQ(responseTable.n, 100);
+}
+
+}  // namespace
