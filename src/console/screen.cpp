@@ -1,0 +1,221 @@
+// Screen operations, with the row re-mapping of the graphics screens and the
+// drawn text of the monochrome graphics page.
+#include <algorithm>
+
+#include "console/console.h"
+#include "console/internal.h"
+#include "platform/video.h"
+
+ConsoleState consoleState;
+
+namespace console_detail {
+
+int mapRow(int row) {
+  switch (consoleState.screenMode) {
+    case 0x12: return row >= 19 ? row + 5 : row;
+    case 0xFF: return row * 2;
+    default: return row;
+  }
+}
+
+int unmapRow(int row) {
+  switch (consoleState.screenMode) {
+    case 0x12: return row >= 24 ? row - 5 : row;
+    case 0xFF: return row / 2;
+    default: return row;
+  }
+}
+
+bool drawnText() { return consoleState.screenMode == 0xFA; }
+
+// One 9 x 14 cell of the monochrome page, top row at y - 10. Bit 7 of the
+// attribute draws by exclusive or; a background without foreground inverts.
+void drawSoftChar(int x, int y, uint8_t ch, uint8_t attr) {
+  int top = y - 10;
+  if (top > 333 || x > 711) return;
+  uint8_t fg = 1;
+  int bg = 0;
+  if (attr & 0x80) {
+    fg = 0x81;
+    bg = -1;
+  } else if ((attr & 0x70) && !(attr & 0x0F)) {
+    fg = 0;
+    bg = 1;
+  }
+  vpc::Video& v = vpc::video();
+  v.drawGlyph(x, top, ch, fg, bg, 8, 14);
+  // Line-drawing characters join their neighbours through the ninth column.
+  const uint8_t* g = vpc::fontGlyph(14, ch);
+  bool joined = ch >= 0xB0 && ch <= 0xDF;
+  for (int r = 0; r < 14; ++r) {
+    bool on = joined && g && (g[r] & 1);
+    if (on)
+      v.writePixel(x + 8, top + r, fg);
+    else if (bg >= 0)
+      v.writePixel(x + 8, top + r, uint8_t(bg));
+  }
+}
+
+void softPut(uint8_t ch) {
+  ConsoleState& s = consoleState;
+  switch (ch) {
+    case 8: s.softCursorX = int16_t(std::max(0, s.softCursorX - 9)); return;
+    case 13: s.softCursorX = 0; return;
+    case 10: s.softCursorY = int16_t(s.softCursorY + 14); return;
+    default:
+      if (ch >= 32) drawSoftChar(s.softCursorX, s.softCursorY, ch, s.textColour);
+      s.softCursorX = int16_t(s.softCursorX + 9);
+  }
+}
+
+void putCell(int row, int col, uint8_t ch, uint8_t attr) {
+  if (row < 0 || row > 24 || col < 0 || col > 79) return;
+  if (drawnText()) {
+    drawSoftChar(9 * col, 14 * row + 7, ch, attr);
+    return;
+  }
+  vpc::Video& v = vpc::video();
+  int r, c;
+  v.getCursor(r, c);
+  v.setCursor(mapRow(row), col);
+  v.writeCharAttr(ch, attr);
+  v.setCursor(r, c);
+}
+
+void putCellChar(int row, int col, uint8_t ch) {
+  uint8_t attr = drawnText() ? consoleState.textColour : cellAt(row, col).attr;
+  putCell(row, col, ch, attr);
+}
+
+vpc::Cell cellAt(int row, int col) { return vpc::video().cell(mapRow(row), col); }
+
+void writeText(const char* text, int n) {
+  for (int i = 0; i < n; ++i) PUTCH(static_cast<unsigned char>(text[i]));
+}
+
+}  // namespace console_detail
+
+using namespace console_detail;
+
+void CLRSCR() {
+  vpc::Video& v = vpc::video();
+  if (drawnText()) {
+    const vpc::ModeInfo& m = v.mode();
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) v.writePixel(x, y, 0);
+    consoleState.softCursorX = 0;
+    consoleState.softCursorY = 7;
+    return;
+  }
+  if (consoleState.screenMode > 2 || v.graphics()) {
+    if (v.mode().hercules)
+      v.setHercules(false);
+    else
+      v.setMode(2);
+    consoleState.screenMode = 2;
+  }
+  v.scroll(0, consoleState.clearAttribute, 0, 0, 24, 79);
+  v.setCursor(0, 0);
+}
+
+void CLRLIN(int row) {
+  SETCUR(row, 0);
+  for (int i = 0; i < 79; ++i) PUTCH(' ');
+}
+
+void DACLR(int firstRow, int lastRow) {
+  for (int r = firstRow; r <= lastRow; ++r) CLRLIN(r);
+}
+
+void SCROLL(int left, int top, int right, int bottom, int lines, int attribute) {
+  if (drawnText()) {
+    // No BIOS text on this page: a clear rubs out the cells' pixels.
+    if (lines != 0) return;
+    for (int y = 14 * top - 3; y < 14 * bottom + 11; ++y)
+      for (int x = 9 * left; x < 9 * right + 9; ++x) vpc::video().writePixel(x, y, 0);
+    return;
+  }
+  vpc::video().scroll(lines, uint8_t(attribute), top, left, bottom, right);
+}
+
+void SETCUR(int row, int col) {
+  if (drawnText()) {
+    consoleState.softCursorX = int16_t(9 * col);
+    consoleState.softCursorY = int16_t(14 * row + 7);
+    return;
+  }
+  vpc::video().setCursor(mapRow(row), col);
+}
+
+void GETCUR(int& row, int& col) {
+  if (drawnText()) {
+    row = (consoleState.softCursorY - 7) / 14;
+    col = consoleState.softCursorX / 9;
+    return;
+  }
+  int r, c;
+  vpc::video().getCursor(r, c);
+  row = unmapRow(r);
+  col = c;
+}
+
+void PUTCH(int ch) {
+  uint8_t b = uint8_t(ch & 0xFF);
+  if (drawnText())
+    softPut(b);
+  else
+    vpc::video().teletype(b, consoleState.textColour);
+}
+
+void PUTSTR(int row, int col, std::string_view text) {
+  SETCUR(row, col);
+  writeText(text.data(), int(text.size()));
+}
+
+void PUTNST(int row, int col, const char* text, int n) {
+  if (n <= 0) return;
+  SETCUR(row, col);
+  writeText(text, n);
+}
+
+void PAINT(int row, int col, int n, int attribute) {
+  for (int i = 0; i < n; ++i) {
+    int c = col + i;
+    int r = row + c / 80;
+    c %= 80;
+    if (r > 24) break;
+    if (!drawnText()) putCell(r, c, cellAt(r, c).ch, uint8_t(attribute));
+  }
+  int c = col + std::max(n, 0);
+  int r = std::min(row + c / 80, 24);
+  SETCUR(r, c % 80);
+}
+
+void PAINTC(int attribute) {
+  int r, c;
+  GETCUR(r, c);
+  PAINT(r, c, 1, attribute);
+}
+
+void RDSCRN(int row, int col, char* text, int n) {
+  for (int i = 0; i < n; ++i) {
+    int c = col + i;
+    int r = row + c / 80;
+    c %= 80;
+    bool readable = consoleState.screenMode <= 2 && r <= 24;
+    text[i] = readable ? char(cellAt(r, c).ch) : ' ';
+  }
+  if (n > 0) {
+    int c = col + n;
+    SETCUR(std::min(row + c / 80, 24), c % 80);
+  }
+}
+
+int GETATR() {
+  if (consoleState.screenMode != 2) return 7;
+  const vpc::Video& v = vpc::video();
+  return v.cell(v.cursorRow(), v.cursorCol()).attr;
+}
+
+void SETBKA(int attribute) { consoleState.clearAttribute = uint8_t(attribute); }
+void SETTXA(int attribute) { consoleState.textColour = uint8_t(attribute); }

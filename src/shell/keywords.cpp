@@ -1,0 +1,61 @@
+#include "shell/keywords.h"
+
+#include "console/console.h"
+
+namespace {
+constexpr const char* kWords[kCommandWords] = {
+    "EDIT",   "FORWARD", "INVERT", "SHOW",     "OPEN",      "CLOSE",      "FIX",
+    "HELP",   "RENAME",  "GET",    "SAVE",     "REPLACE",   "SUBMIT",     "PURGE",
+    "NEXT",   "VIEW",    "PLOTTER", "BATCH",   "PRINTER",   "EXIT",       "COMMAND",
+    "MENU",   "DATA",    "MODEL",  "FILE",     "RESOLUTION", "IS",        "YES",
+    "NO",     "SIZES",   "READ",   "PLATE",    "MASK",      "ASSIGN",     "AXES",
+    "DIRECTORY", "INTERPRET", "CONVERT", "UNITS", "WRITE",  "SET",        "SHELL"};
+
+CommandTableRecord initialTable() {
+  CommandTableRecord t;
+  for (int i = 0; i < kCommandWords; ++i) t.entry[std::size_t(i)].assign(kWords[i]);
+  return t;
+}
+}  // namespace
+
+CommandTableRecord CommandTable = initialTable();
+
+void resetKeywordState() { CommandTable = initialTable(); }
+
+int IDNTCL(const char* a, const char* b, int n) {
+  int same = 0;
+  for (int i = 0; i < n; ++i) {
+    char u = b[i] >= 'a' && b[i] <= 'z' ? char(b[i] - 'a' + 'A') : b[i];
+    if (a[i] != u) break;
+    ++same;
+  }
+  return same;
+}
+
+void UNQ10(Text<10>* table, int n) {
+  for (int i = 0; i < n; ++i) {
+    int m = 0;
+    for (int j = 0; j < n; ++j) {
+      if (j == i) continue;
+      int k = IDNTCL(table[i].data(), table[j].data(), 10) + 1;
+      if (k > m) m = k;
+    }
+    // From the first letter that tells the word from its closest neighbour
+    // on, typing is optional.
+    if (m < 10) LOCASE(table[i].data(), m, 10);
+  }
+}
+
+bool LCUQEQ(const char* word, const char* keyword, int n) {
+  for (int i = 0; i < n; ++i) {
+    char k = keyword[i];
+    if (k >= 'a' && k <= 'z') {
+      if (word[i] == ' ') return true;
+      char w = word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] - 'A' + 'a') : word[i];
+      if (w != k) return false;
+    } else if (word[i] != k) {
+      return false;
+    }
+  }
+  return true;
+}

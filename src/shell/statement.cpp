@@ -1,0 +1,226 @@
+#include "shell/statement.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "platform/keyboard.h"
+#include "shell/keywords.h"
+
+StatementBuffer statementBuffer;
+
+void resetShellStatementState() {
+  statementBuffer = StatementBuffer{};
+  resetKeywordState();
+}
+
+void setPendingStatement(const char* text, int length) {
+  StatementBuffer& b = statementBuffer;
+  length = std::clamp(length, 0, 127);
+  b.lineText.assign(std::string_view(text, std::size_t(length)));
+  b.stmtStart = 1;
+  b.lineLength = int16_t(length);
+  b.stmtEnd = 0;
+}
+
+// ---------------------------------------------------------------- editor
+
+namespace {
+
+// Remove column pos (1-based) of line(1..n); the rest moves left.
+void removeColumn(char* line, int n, int pos) {
+  TXTSHF(line + pos - 1, n - pos + 1, -1);
+}
+
+}  // namespace
+
+void KBDLIN(char* line, int n) {
+  int pos = 0;
+  bool insert = false;
+  int row0, col0;
+  GETCUR(row0, col0);
+  auto backspace = [&] {
+    if (pos <= 0) return;
+    if (insert) removeColumn(line, n, pos);
+    --pos;
+    PUTCH(8);
+    PUTCH(' ');
+    PUTCH(8);
+  };
+  for (;;) {
+    int ch, scan;
+    KBDIN(ch, scan);
+    if (ch == 27) {
+      if (n > 0) {
+        TXTFIL(line, n, ' ');
+        line[0] = 27;
+      }
+      return;
+    }
+    if (ch == 127 || (ch == 0 && scan == vpc::key::LEFT)) ch = 8;
+    if (ch == 8) {
+      backspace();
+      continue;
+    }
+    if (ch == 13) {
+      SETCUR(row0, col0);
+      TXTFIL(line + pos, n - pos, ' ');
+      return;
+    }
+    if (ch == 0 && scan == vpc::key::INS) {
+      insert = true;
+      continue;
+    }
+    if (ch < 32) insert = false;
+    if (ch == 21) {
+      while (pos > 0) backspace();
+      continue;
+    }
+    if (pos >= n) {
+      BEEP(60, 1000);
+      continue;
+    }
+    if (ch == 0 && scan == vpc::key::F3) {
+      // The rest of the template: the whole line as it now stands.
+      pos = LENTRM(line, n);
+      SETCUR(row0, col0);
+      for (int i = 0; i < pos; ++i) PUTCH(static_cast<unsigned char>(line[i]));
+      continue;
+    }
+    if (ch == 0 && scan == vpc::key::F2) {
+      int c2, s2;
+      KBDIN(c2, s2);
+      if (c2 < 32 || c2 == 127) continue;
+      for (int k = pos + 1; k <= n; ++k) {
+        if (static_cast<unsigned char>(line[k - 1]) == c2) {
+          for (int i = pos + 1; i <= k; ++i) PUTCH(static_cast<unsigned char>(line[i - 1]));
+          pos = k;
+          break;
+        }
+      }
+      continue;
+    }
+    if (ch == 0 && scan == vpc::key::RIGHT) {
+      if (pos < LENTRM(line, n)) {
+        ++pos;
+        PUTCH(static_cast<unsigned char>(line[pos - 1]));
+      }
+      continue;
+    }
+    if (ch == 0 && scan == vpc::key::DEL) {
+      if (pos >= 1) {
+        removeColumn(line, n, pos);
+        PUTCH(8);
+        PUTCH(static_cast<unsigned char>(line[pos - 1]));
+      }
+      continue;
+    }
+    if (ch >= 32) {
+      ++pos;
+      if (insert) TXTSHF(line + pos - 1, n - pos + 1, 1);
+      line[pos - 1] = char(ch);
+      PUTCH(ch);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- words
+
+void NXTWRD(const char* text, int last, int& position, char* word, int length) {
+  TXTFIL(word, length, ' ');
+  if (position < 1 || position > last) return;
+  int first = position;
+  while (first <= last && text[first - 1] == ' ') ++first;
+  if (first > last) return;
+  int end = first;
+  while (end <= last && text[end - 1] != ' ') ++end;
+  TXTCPY(word, text + first - 1, std::min(end - first, length));
+  position = int16_t(end + 1);
+}
+
+int IRPLPT(char* text, int n, const char* pattern, int m, const char* replacement, int r) {
+  if (n <= 0 || m <= 0) return 0;
+  std::string s(text, std::size_t(n));
+  std::string pat(pattern, std::size_t(m)), rep(replacement, std::size_t(std::max(r, 0)));
+  int count = 0;
+  for (std::size_t at = s.find(pat); at != std::string::npos && at + pat.size() <= std::size_t(n);
+       at = s.find(pat, at + rep.size())) {
+    s.replace(at, pat.size(), rep);
+    s.resize(std::size_t(n), ' ');
+    ++count;
+  }
+  s.resize(std::size_t(n), ' ');
+  std::memcpy(text, s.data(), std::size_t(n));
+  return count;
+}
+
+namespace {
+
+char* line() { return statementBuffer.lineText.data(); }
+
+// Column of the first ";" in from..to, 0 when none.
+int semicolonIn(int from, int to) {
+  for (int i = from; i <= to; ++i)
+    if (line()[i - 1] == ';') return i;
+  return 0;
+}
+
+void startStatement() {
+  StatementBuffer& b = statementBuffer;
+  // A statement is still pending when anything of the line follows the
+  // current one (a last statement of one character included).
+  if (b.stmtEnd < b.lineLength) {
+    if (b.stmtEnd > 0) line()[b.stmtEnd - 1] = ';';
+    b.stmtStart = int16_t(b.stmtEnd + 1);
+    int semi = semicolonIn(b.stmtStart, b.lineLength);
+    b.stmtEnd = int16_t(semi ? semi : b.lineLength);
+    if (semi) line()[semi - 1] = ' ';
+    int first = b.stmtStart, last = b.stmtEnd;
+    while (first <= last && line()[first - 1] == ' ') ++first;
+    while (last >= first && line()[last - 1] == ' ') --last;
+    int row, col;
+    GETCUR(row, col);
+    PUTNST(row, col + 1, line() + first - 1, last - first + 1);
+    return;
+  }
+  KBDLIN(line(), 127);
+  b.stmtStart = 1;
+  b.lineLength = int16_t(LENTRM(line(), 127));
+  UPCASE(line(), b.lineLength);
+  CHREPL(line(), b.lineLength, ',', ' ');
+  // THEN separates statements, even inside a longer word.
+  IRPLPT(line(), 127, "THEN", 4, ";", 1);
+  int semi = semicolonIn(1, b.lineLength);
+  b.stmtEnd = int16_t(semi ? semi : b.lineLength);
+  if (semi) line()[semi - 1] = ' ';
+}
+
+}  // namespace
+
+void WORDIN(char* word, int length, bool newStatement) {
+  if (newStatement) startStatement();
+  StatementBuffer& b = statementBuffer;
+  int position = b.stmtStart;
+  NXTWRD(line(), b.stmtEnd, position, word, length);
+  b.stmtStart = int16_t(position);
+}
+
+void COMEIN(Text<10>& commandWord, Text<10>& secondWord, Text<8>& nameArgument,
+            Text<16>& fileArgument) {
+  secondWord.blank();
+  nameArgument.blank();
+  WORDIN(commandWord, true);
+  WORDIN(fileArgument, false);
+  PUTCH(13);
+  PUTCH(10);
+  int colon = IFNDPT(fileArgument, ":");
+  int dot = IFNDPT(fileArgument, ".");
+  int after = dot ? LENTRM(fileArgument) - dot : 0;
+  bool fileName = (colon == 0 || colon == 2) && !(colon == 0 && dot == 0) && dot - colon > 1 &&
+                  dot - colon <= 9 && after <= 3;
+  if (fileName) return;
+  secondWord.assign(fileArgument.view().substr(0, 10));
+  nameArgument.assign(fileArgument.view().substr(0, 8));
+  fileArgument.blank();
+}

@@ -1,0 +1,44 @@
+// Reading command lines: the line editor, statements and words.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "console/text.h"
+
+// The current input line with the bounds of its current statement. The
+// line stays after use: it is the template of the next line edit.
+struct StatementBuffer {
+  Text<127> lineText;
+  int16_t stmtStart = 0;   // first column of the statement, then scan position
+  int16_t lineLength = 0;  // last non-blank column of the line
+  int16_t stmtEnd = 0;     // last column of the current statement
+};
+extern StatementBuffer statementBuffer;
+
+// Place a ready-made line (the menu's) so that the next statement request
+// takes it, echoed after the prompt, without reading the keyboard.
+void setPendingStatement(const char* text, int length);
+
+// The line editor: edits line(1..n) in place. Esc leaves 27 in column 1.
+void KBDLIN(char* line, int n);
+template <std::size_t N>
+void KBDLIN(Text<N>& line) { KBDLIN(line.data(), int(N)); }
+
+// Next word of text(position..last), cut to length, blank when none.
+void NXTWRD(const char* text, int last, int& position, char* word, int length);
+// newStatement: first word of the next statement (reading a line when the
+// current one is used up); otherwise the next word of this statement.
+void WORDIN(char* word, int length, bool newStatement);
+template <std::size_t N>
+void WORDIN(Text<N>& word, bool newStatement) { WORDIN(word.data(), int(N), newStatement); }
+
+// Read one statement and cut it into the command word and its argument.
+void COMEIN(Text<10>& commandWord, Text<10>& secondWord, Text<8>& nameArgument,
+            Text<16>& fileArgument);
+
+// Replace every pattern(1..m) in text(1..n) by replacement(1..r); the rest
+// of the text closes up or moves right. Returns the number of replacements.
+int IRPLPT(char* text, int n, const char* pattern, int m, const char* replacement, int r);
+
+// Statement buffer and command table back to their start-up values.
+void resetShellStatementState();
