@@ -224,14 +224,21 @@ std::vector<uint8_t> boxGlyph(int h) {
 }
 
 const std::vector<uint8_t>* findGlyph(const Font& f, char32_t cp) {
+  const std::vector<uint8_t>* g = nullptr;
   auto it = f.byCodePoint.find(cp);
-  if (it != f.byCodePoint.end()) return &f.glyphs[it->second];
-  // Without a Unicode table the font is taken to be in CP437 order.
-  if (f.byCodePoint.empty()) {
-    for (int c = 0; c < 256; ++c)
-      if (kCp437[c] == cp && size_t(c) < f.glyphs.size()) return &f.glyphs[c];
+  if (it != f.byCodePoint.end()) {
+    g = &f.glyphs[it->second];
+  } else if (f.byCodePoint.empty()) {
+    // Without a Unicode table the font is taken to be in CP437 order.
+    for (int c = 0; c < 256 && !g; ++c)
+      if (kCp437[c] == cp && size_t(c) < f.glyphs.size()) g = &f.glyphs[c];
   }
-  return nullptr;
+  if (!g) return nullptr;
+  // Some fonts list a code point against an empty cell (the 14-row VGA
+  // font's pilcrow); only blanks may be blank.
+  bool blank = cp == 0x0000 || cp == 0x0020 || cp == 0x00A0;
+  bool ink = std::any_of(g->begin(), g->end(), [](uint8_t b) { return b != 0; });
+  return ink || blank ? g : nullptr;
 }
 
 // Block elements are plain geometry: drawn exactly when the font lacks them.
