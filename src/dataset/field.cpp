@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/format.h"
+#include "shell/keywords.h"
 
 FieldState fieldState;
 
@@ -19,21 +20,13 @@ void warn() { BEEP(kWarnCycles, kWarnDelay); }
 
 bool textScreen() { return consoleState.screenMode == 0 || consoleState.screenMode == 2; }
 
-// The keyword test of the command words: upper-case letters of the keyword
-// must be typed, lower-case ones may be left off.
+// The keyword test of the command words on the first positions of an
+// entry; positions past the entry count as blanks.
 bool keywordMatch(const char* word, int wordLength, const char* keyword, int n) {
-  for (int i = 0; i < n; ++i) {
-    char w = i < wordLength ? word[i] : ' ';
-    char k = keyword[i];
-    if (k >= 'a' && k <= 'z') {
-      if (w == ' ') return true;
-      if (w >= 'A' && w <= 'Z') w = char(w - 'A' + 'a');
-      if (w != k) return false;
-    } else if (w != k) {
-      return false;
-    }
-  }
-  return true;
+  char padded[16];
+  std::fill_n(padded, n, ' ');
+  std::memcpy(padded, word, std::size_t(std::min(wordLength, n)));
+  return LCUQEQ(padded, keyword, n);
 }
 
 bool isNoneWord(const char* buf, int width) {
