@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/format.h"
 #include "shell/keywords.h"
+#include "shell/statement.h"
 
 FieldState fieldState;
 
@@ -340,6 +341,100 @@ void GETANS(int row, int col, bool& answer) {
   }
   PAINT(row, col, 3, attr);
   NOYES(row, col, answer);
+}
+
+// ------------------------------------------------------------ line mode
+
+namespace {
+
+void newLine() {
+  PUTCH(13);
+  PUTCH(10);
+}
+
+char upper(char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; }
+
+}  // namespace
+
+bool LANSW(std::string_view answer) {
+  char a = answer.empty() ? ' ' : upper(answer[0]);
+  if (a == 'Y' || a == 'N') return a == 'Y';
+  for (bool again = false;; again = true) {
+    if (again)
+      for (char ch : std::string_view(" ANSWER YES OR NO:")) PUTCH(ch);
+    char line[3] = {' ', ' ', ' '};
+    KBDLIN(line, 3);
+    newLine();
+    UPCASE(line, 3);
+    if (line[0] == 'Y' || line[0] == 'N') return line[0] == 'Y';
+  }
+}
+
+int INUMIN(int& number) {
+  char word[16];
+  WORDIN(word, 16, false);
+  int16_t v = 0;
+  number = 0;
+  if (isBlank(word, 16)) return 1;
+  // A word that is not a number counts as no number given.
+  if (!readInt(std::string_view(word, 16), v)) return 1;
+  number = v;
+  return 0;
+}
+
+int INUMIN(int16_t& number) {
+  int n = 0;
+  int r = INUMIN(n);
+  number = int16_t(n);
+  return r;
+}
+
+void I2IN(int& first, int& second) {
+  for (;;) {
+    char line[20];
+    std::fill_n(line, 20, ' ');
+    KBDLIN(line, 20);
+    newLine();
+    if (line[0] == 27) {
+      first = second = 0;
+      return;
+    }
+    // Up to two integers, separated by blanks or commas; missing ones are 0.
+    std::string text(line, 20);
+    for (char& ch : text)
+      if (ch == ',') ch = ' ';
+    int values[2] = {0, 0};
+    int count = 0;
+    bool ok = true;
+    std::size_t i = 0;
+    while (ok) {
+      i = text.find_first_not_of(' ', i);
+      if (i == std::string::npos) break;
+      std::size_t end = std::min(text.find(' ', i), text.size());
+      int16_t v = 0;
+      if (count == 2 || !readInt(std::string_view(text).substr(i, end - i), v))
+        ok = false;
+      else
+        values[count++] = v;
+      i = end;
+    }
+    if (ok) {
+      first = values[0];
+      second = values[1];
+      return;
+    }
+    PUTCH(' ');
+    PUTCH(7);
+    for (char ch : std::string_view("INPUT ERROR -- TRY AGAIN.")) PUTCH(ch);
+    newLine();
+  }
+}
+
+void I2IN(int16_t& first, int16_t& second) {
+  int a = first, b = second;
+  I2IN(a, b);
+  first = int16_t(a);
+  second = int16_t(b);
 }
 
 // ------------------------------------------------------------ display

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <tuple>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
+#include "shell/statement.h"
 
 namespace {
 
@@ -437,6 +440,60 @@ TEST_F(FieldTest, TextAndYesNoFields) {
     EXPECT_EQ(a, c.want) << c.keys;
     EXPECT_EQ(at(8, 40, 3), c.want ? "YES" : "NO ") << c.keys;
     EXPECT_EQ(int(beeps() - before), c.beeps) << c.keys;
+  }
+}
+
+TEST_F(FieldTest, LineModeAnswers) {
+  EXPECT_TRUE(LANSW("YE"));
+  EXPECT_FALSE(LANSW("n "));
+  SETCUR(5, 0);
+  keys("x\nyes\n");
+  EXPECT_TRUE(LANSW("  "));
+  EXPECT_EQ(row(6).substr(0, 18), " ANSWER YES OR NO:");
+  SetUp();
+  keys("no\n");
+  EXPECT_FALSE(LANSW("OK"));
+
+  // Two integers from one line; a bad line is answered and read again.
+  SetUp();
+  SETCUR(5, 0);
+  keys("abc\n12\n");
+  int a = -1, b = -1;
+  uint64_t before = beeps();
+  I2IN(a, b);
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(row(6).substr(0, 27), " INPUT ERROR -- TRY AGAIN. ");
+  EXPECT_EQ(beeps() - before, 1u);
+  for (auto [script, x, y] : {std::tuple{"3 5\n", 3, 5}, {"4,-2\n", 4, -2}, {"{ESC}", 0, 0}}) {
+    SetUp();
+    keys(script);
+    I2IN(a, b);
+    EXPECT_EQ(a, x) << script;
+    EXPECT_EQ(b, y) << script;
+  }
+  SetUp();
+  keys("1 2 3\n7\n");
+  I2IN(a, b);
+  EXPECT_EQ(a, 7);  // three numbers are an input error
+}
+
+TEST_F(FieldTest, NumberFromTheStatement) {
+  struct {
+    const char* line;
+    int result, number;
+  } cases[] = {{"NEXT IS 12", 0, 12}, {"NEXT IS", 1, 0}, {"NEXT IS X7", 1, 0}, {"NEXT IS -3;SHOW", 0, -3}};
+  for (const auto& c : cases) {
+    SetUp();
+    resetShellStatementState();
+    setPendingStatement(c.line, int(std::strlen(c.line)));
+    Text<10> w;
+    WORDIN(w, true);
+    WORDIN(w, false);
+    EXPECT_EQ(w.trimmed(), "IS");
+    int16_t n = 99;
+    EXPECT_EQ(INUMIN(n), c.result) << c.line;
+    EXPECT_EQ(n, c.number) << c.line;
   }
 }
 
