@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/console.h"
 #include "dataset/dataset.h"
+#include "dataset/field.h"
 #include "models/cooper.h"
 #include "models/units.h"
 
@@ -15,8 +17,10 @@ namespace {
 
 // "WORKING" blinks at (workingRow, workingCol) while CALC runs.
 struct WorkingMessage {
-  WorkingMessage() {}
-  ~WorkingMessage() {}
+  int16_t save[14];
+  int row = workingRow, col = workingCol;
+  WorkingMessage() { CTMPDS(row, col, save, "WORKING", 7, ScreenColours(1) | 0x80); }
+  ~WorkingMessage() { CTMPDS(row, col, save, "WORKING", 7, -1); }
 };
 
 }  // namespace

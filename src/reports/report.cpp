@@ -1,5 +1,15 @@
 #include "reports/report.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/format.h"
+#include "dataset/dataset.h"
+#include "dataset/field.h"
+#include "models/forward.h"
+#include "models/units.h"
+
 Text<16> printerName{"PRN"};
 ReportState reportState;
 
@@ -43,6 +53,282 @@ void closePrinter() {
 }
 
 bool printerIsOpen() { return printer != nullptr; }
+
+// ---------------------------------------------------------------- paging
+
+namespace {
+
+vpc::OutputChannel* reportChannel() {
+  if (reportState.unit == 5) return &consoleChannel();
+  return printer.get();
+}
+
+void pageHeader(vpc::OutputChannel* ch) {
+  std::string h = std::string(8, ' ') + std::string(20, '-') + std::string(5, ' ') +
+                  reportState.title.str() + std::string(5, ' ') + std::string(20, '-') + " PAGE" +
+                  fmtI(reportState.pageNumber, 2);
+  // Later pages begin with a form feed in front of their header.
+  if (reportState.pageNumber > 1) h.insert(h.begin(), '\f');
+  channelLine(ch, h);
+  for (int i = 0; i < 3; ++i) channelLine(ch, "");
+}
+
+}  // namespace
+
+void SOPINT(int16_t unit, const Text<8>& name) {
+  ReportState& r = reportState;
+  r.unit = unit;
+  r.pageLength = unit == 5 ? 22 : 48;
+  r.lineCount = r.pageLength;
+  r.pageNumber = 1;
+  r.title = name;
+}
+
+void SOPOUT(const char* buffer, int n) {
+  ReportState& r = reportState;
+  vpc::OutputChannel* ch = reportChannel();
+  if (r.lineCount >= r.pageLength) {
+    r.lineCount = 0;
+    if (r.unit == 5) {
+      if (r.pageNumber > 1) {
+        int row, col;
+        GETCUR(row, col);
+        KEYHOL();
+        SETCUR(row, col);
+      }
+    } else if (ch) {
+      pageHeader(ch);
+    }
+    ++r.pageNumber;
+  }
+  if (n < 0) n = 0;
+  if (n > 80) n = 80;
+  std::string line(" ");
+  line.append(buffer, std::size_t(n));
+  channelLine(ch, line);
+  ++r.lineCount;
+}
+
+void SOPTRM() {
+  ReportState& r = reportState;
+  if (r.unit == 5 || r.lineCount <= 0) return;
+  vpc::OutputChannel* ch = reportChannel();
+  if (!ch) return;
+  r.lineCount += 2;
+  if (r.lineCount < r.pageLength) {
+    for (int i = 0; i < r.pageLength - r.lineCount + 1; ++i) channelLine(ch, "");
+  }
+  for (int i = 0; i < 3; ++i) channelLine(ch, "");
+  channelLine(ch, "\f");
+  ch->flush();
+}
+
+// ---------------------------------------------------------------- listings
+
+namespace {
+
+struct Line {
+  char c[80];
+  Line() { std::memset(c, ' ', sizeof c); }
+  Line& at(int col, std::string_view s) {
+    putAt(c, 80, col, s);
+    return *this;
+  }
+  void out(int n) { SOPOUT(c, n); }
+};
+
+void emptyLine() { Line().out(0); }
+
+// A unit label without its leading blanks, still three characters.
+std::string leftLabel(const Text<3>& label) {
+  std::string s = label.str();
+  std::size_t i = s.find_first_not_of(' ');
+  s = i == std::string::npos ? std::string() : s.substr(i);
+  s.resize(3, ' ');
+  return s;
+}
+
+const Text<3>& lengthName(int16_t code) {
+  return unitSettings.lengthUnitNames(code >= 1 && code <= 4 ? code : 1);
+}
+const Text<3>& timeName(int16_t code) {
+  return unitSettings.timeUnitNames(code >= 1 && code <= 4 ? code : 1);
+}
+
+// A parameter value in its 10 columns: the placeholder is written with the
+// line and the formatted number put in its place.
+constexpr std::string_view kPlaceholder = "$$$       ";
+
+void placeValue(Line& line, int col, float value) {
+  line.at(col, kPlaceholder);
+  Text<10> text;
+  int digits = 3;
+  GFORMT(value, text, digits, 10);
+  char* p = static_cast<char*>(std::memchr(line.c, '$', sizeof line.c));
+  if (p && std::memcmp(p, kPlaceholder.data(), kPlaceholder.size()) == 0) {
+    std::memcpy(p, text.data(), 10);
+  }
+}
+
+std::string fixedOrFree(int i) { return modelParams.paramFixed(i) ? "FIXED" : "FREE "; }
+
+}  // namespace
+
+void INFOUT() {
+  const WellInfo& w = wellInfo;
+  std::string u = leftLabel(lengthName(unitSettings.wellDistanceUnit));
+  for (int i = 0; i < 3; ++i) emptyLine();
+  Line().at(25, "DATA SET: " + activeObs.dataSetName.str()).out(78);
+  emptyLine();
+  Line().at(11, "CLIENT: " + w.client.str()).at(59, "DATE: " + w.testDate.str()).out(78);
+  Line().at(9, "LOCATION: " + w.location.str()).at(55, "WELL NO.: " + w.wellNumber.str()).out(78);
+  Line().at(11, "COUNTY: " + w.county.str()).at(53, "WELL DEPTH:")
+      .at(65, fmtF(w.wellDepth, 7, 2) + " " + u).out(78);
+  Line().at(10, "PROJECT: " + w.project.str()).at(52, "WATER TABLE:")
+      .at(65, fmtF(w.waterTable, 7, 3) + " " + u).out(78);
+  Line().at(10, "AQUIFER: " + w.aquifer.str()).at(54, "THICKNESS:")
+      .at(65, fmtF(w.aquiferThickness, 7, 2) + " " + u).out(78);
+  Line().at(4, "INTAKE RADIUS:").at(19, fmtF(activeObs.intakeRadius, 7, 3)).at(27, u)
+      .at(50, "CASING RADIUS:").at(65, fmtF(w.casingRadius, 7, 3) + " " + u).out(78);
+  Line().at(7, "SCREEN TOP:").at(19, fmtF(w.screenTop, 7, 3)).at(27, u)
+      .at(52, "SCREEN BASE:").at(65, fmtF(w.screenBase, 7, 2) + " " + u).out(78);
+  Line().at(5, "INITIAL HEAD:").at(19, fmtF(w.initialHead, 7, 3)).at(27, u)
+      .at(51, "TRANS. RATIO:").at(65, fmtF(w.anisotropyRatio, 7, 4)).out(78);
+  if (statusFlags.modelCurrent && modelParams.modelType == 1) {
+    emptyLine();
+    Line().at(25, "FITTING ERROR: " + fmtF(fitError.percent, 10, 3) + " PERCENT").out(78);
+  }
+}
+
+void MODOUT() {
+  const ModelParameters& m = modelParams;
+  std::string L = lengthName(unitSettings.modelDistanceUnit).str();
+  std::string t = leftLabel(timeName(unitSettings.modelTimeUnit));
+  std::string flow = " square" + L + "/" + t;
+  emptyLine();
+  Line().at(32, "MODEL PARAMETERS:").out(78);
+  emptyLine();
+  if (m.modelType == 1) {
+    Line s;
+    s.at(10, "STORAGE COEFF.:");
+    placeValue(s, 28, m.param(1));
+    s.at(70, fixedOrFree(1)).out(78);
+    emptyLine();
+    Line tr;
+    tr.at(8, "TRANSMISSIVITY:");
+    placeValue(tr, 28, m.param(2));
+    tr.at(38, flow).at(70, fixedOrFree(2)).out(78);
+  } else {
+    Line tr;
+    tr.at(8, "TRANSMISSIVITY:");
+    if (m.param(2) > 0.0f) {
+      placeValue(tr, 27, m.param(2));
+      tr.at(37, flow);
+    } else {
+      tr.at(27, "UNKNOWN");
+    }
+    tr.out(78);
+    emptyLine();
+    Line k;
+    k.at(10, "CONDUCTIVITY:");
+    placeValue(k, 27, m.param(1));
+    k.at(37, " " + L + "/" + t).out(78);
+  }
+  emptyLine();
+  int type = m.modelType >= 1 && m.modelType <= kModelTypes ? m.modelType : 1;
+  Line().at(1, "    MODEL TYPE: " + m.modelNames(type).str()).out(71);
+}
+
+void FMTFN(Text<15>& out, float value, int16_t& n) {
+  out.blank();
+  std::string fixed = fmtF(value, 12, 5);
+  float a = std::fabs(value);
+  auto exponent = [&] {
+    out.assign(fmtE(value, 12, 3));
+    n = 12;
+  };
+  // Not a number or infinite: shown like a value too wide for the field.
+  if (fixed.find('*') != std::string::npos || !std::isfinite(value)) return exponent();
+  out.assign(fixed);
+  std::size_t first = fixed.find_first_not_of(' ');  // 0-based
+  if (value == 0.0f) {
+    n = 8;
+  } else if ((value > 0.0f && first < 4) || (value < 0.0f && first < 3)) {
+    n = 8;
+  } else if (a < 0.001f) {
+    exponent();
+  } else if (a >= 1.0f) {
+    n = 9;
+  } else if (a >= 0.1f) {
+    n = 10;
+  } else if (a >= 0.01f) {
+    n = 11;
+  } else {
+    n = 12;
+  }
+}
+
+void DAHEAD(const Text<10>& firstHeader, const Text<10>& timeLabel, char* buffer, int length,
+            const Text<20>& headLabel) {
+  bool current = statusFlags.modelCurrent;
+  int len = length < 80 ? length : 80;
+  auto blankLine = [&] { std::memset(buffer, ' ', std::size_t(len)); };
+  blankLine();
+  SOPOUT(buffer, 0);
+  putAt(buffer, len, 8, "No.");
+  putAt(buffer, len, 15, firstHeader.view());
+  putAt(buffer, len, current ? 34 : 29, headLabel.view());
+  if (current) putAt(buffer, len, 60, "DIFFERENCE");
+  SOPOUT(buffer, 75);
+  blankLine();
+  putAt(buffer, len, 15, timeLabel.view());
+  putAt(buffer, len, 34, "DATA");
+  if (current) {
+    putAt(buffer, len, 45, "SYNTHETIC");
+    putAt(buffer, len, 60, " (percent)");
+  }
+  SOPOUT(buffer, 75);
+  blankLine();
+  SOPOUT(buffer, 0);
+}
+
+void DATOUT(const Text<10>& firstHeader, const Text<10>& timeLabel, const Text<20>& headLabel) {
+  const ActiveObservations& a = activeObs;
+  bool current = statusFlags.modelCurrent;
+  char buffer[80];
+  DAHEAD(firstHeader, timeLabel, buffer, 80, headLabel);
+  auto put = [&](int col, float v) {
+    Text<15> text;
+    int16_t n;
+    FMTFN(text, v, n);
+    putAt(buffer, 80, col, text.view().substr(0, std::size_t(n)));
+  };
+  int count = std::min<int>(a.fitCount, kMaxObservations);
+  for (int k = 1; k <= count; ++k) {
+    if (reportState.lineCount >= reportState.pageLength) {
+      DAHEAD(firstHeader, timeLabel, buffer, 80, headLabel);
+    }
+    std::memset(buffer, ' ', sizeof buffer);
+    putAt(buffer, 80, 8, fmtI(k, 3));
+    put(13, a.fitTime(k));
+    put(29, a.fitHead(k));
+    if (current && k >= analysisWindow.fitFirst && k <= analysisWindow.fitLast) {
+      float h = a.fitHead(k), s = a.fitCalc(k);
+      put(43, s);
+      put(58, 100.0f * (h - s) / h);
+    }
+    SOPOUT(buffer, 75);
+  }
+  emptyLine();
+}
+
+void dataListing() {
+  Text<10> timeLabel;
+  Text<20> headLabel;
+  GETLB(timeLabel, headLabel);
+  if (wellInfo.initialHead == 1.0f) headLabel = "        H/H0        ";
+  DATOUT("   TIME   ", timeLabel, headLabel);
+}
 
 void resetReportsState() {
   closePrinter();
