@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "console/console.h"
+
+namespace {
+
+TEST(TextHelpersTest, Shift) {
+  struct { const char* in; int k; const char* out; } cases[] = {
+      {"ABCDE", 0, "ABCDE"}, {"ABCDE", 2, "  ABC"}, {"ABCDE", -2, "CDE  "},
+      {"ABCDE", 5, "     "}, {"ABCDE", -7, "     "}, {"ABCDE", 4, "    A"},
+  };
+  for (auto& c : cases) {
+    Text<5> t(c.in);
+    TXTSHF(t, c.k);
+    EXPECT_EQ(t.str(), c.out) << c.k;
+  }
+  Text<6> t("ABCDEF");
+  TXTSHF(t.data(), 3, 1);  // only positions 1..3 move
+  EXPECT_EQ(t.str(), " ABDEF");
+}
+
+TEST(TextHelpersTest, FindAndTrim) {
+  Text<10> t("  AB CAB");
+  EXPECT_EQ(FSTNBK(t), 3);
+  EXPECT_EQ(LENTRM(t), 8);
+  EXPECT_EQ(IFNDPT(t, "AB"), 3);
+  EXPECT_EQ(IFNDPT(t, "CAB"), 6);
+  EXPECT_EQ(IFNDPT(t, 7, "CAB"), 0);  // would reach past position 7
+  EXPECT_EQ(IFNDPT(t, "X"), 0);
+  EXPECT_EQ(IFNDPT(t, 0, "A"), 0);
+  EXPECT_EQ(IFNDPT(t.data(), 10, "A", 0), 0);
+  Text<4> blank;
+  EXPECT_EQ(FSTNBK(blank), 0);
+  EXPECT_EQ(LENTRM(blank), 0);
+}
+
+TEST(TextHelpersTest, CaseReplaceFillClean) {
+  Text<8> t("abc,DEF");
+  UPCASE(t, 2);
+  EXPECT_EQ(t.str(), "ABc,DEF ");
+  LOCASE(t, 5, 6);
+  EXPECT_EQ(t.str(), "ABc,deF ");
+  CHREPL(t, ',', ' ');
+  EXPECT_EQ(t.str(), "ABc deF ");
+  TXTFIL(t, 3, '*');
+  EXPECT_EQ(t.str(), "*** deF ");
+  t(2) = '\t';
+  t(4) = char(200);
+  t(5) = char(127);
+  EXPECT_EQ(TXTCLN(t), 3);
+  EXPECT_EQ(t.str(), "* *  eF ");
+}
+
+TEST(TextHelpersTest, ShiftReals) {
+  struct { int n, k; float out[5]; } cases[] = {
+      {5, 2, {0, 0, 1, 2, 3}}, {5, -2, {3, 4, 5, 0, 0}}, {5, 0, {1, 2, 3, 4, 5}},
+      {5, 5, {1, 2, 3, 4, 5}}, {3, 1, {0, 1, 2, 4, 5}},  {0, 1, {1, 2, 3, 4, 5}},
+  };
+  for (auto& c : cases) {
+    float a[5] = {1, 2, 3, 4, 5};
+    SHIFTF(a, c.n, c.k);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a[i], c.out[i]) << c.n << " " << c.k << " " << i;
+  }
+}
+
+TEST(TextHelpersTest, InfiniteOrNotANumber) {
+  EXPECT_TRUE(ISINFN(std::numeric_limits<float>::infinity()));
+  EXPECT_TRUE(ISINFN(-std::numeric_limits<float>::infinity()));
+  EXPECT_TRUE(ISINFN(std::nanf("")));
+  EXPECT_FALSE(ISINFN(std::numeric_limits<float>::max()));
+  EXPECT_FALSE(ISINFN(0.0f));
+}
+
+TEST(TextHelpersTest, MoveAndZero) {
+  int16_t a[4] = {1, 2, 3, 4}, b[4] = {0, 0, 0, 0};
+  MOVE2(b, a, 3);
+  EXPECT_EQ(b[2], 3);
+  EXPECT_EQ(b[3], 0);
+  double d[3] = {1.5, 2.5, 3.5};
+  ZERO8(d, 2);
+  EXPECT_EQ(d[1], 0.0);
+  EXPECT_EQ(d[2], 3.5);
+}
+
+}  // namespace
