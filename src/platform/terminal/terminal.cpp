@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,7 +121,7 @@ std::unique_ptr<FrontEnd> makeTerminalFrontEnd(GraphicsOutput graphics) {
 
 void restoreTerminal() { term::restoreTty(); }
 
-int runKeyTest() {
+int runKeyTest() try {
   term::TtySession tty;
   std::deque<std::string> lines;
   auto draw = [&] {
@@ -144,6 +145,10 @@ int runKeyTest() {
     draw();
   }
   return 0;
+} catch (const std::exception& e) {
+  // The session is gone by now, so the terminal is back to normal.
+  std::fprintf(stderr, "varnok: %s\n", e.what());
+  return 1;
 }
 
 }  // namespace vpc

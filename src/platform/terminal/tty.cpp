@@ -103,6 +103,22 @@ void removeHandlers() {
   sigaction(SIGWINCH, &gOld[SIGWINCH], nullptr);
 }
 
+// While a child has the terminal, Ctrl-C and Ctrl-\ are meant for it; they
+// reach our whole process group. Caught (not ignored) so the child still gets
+// the default action after exec.
+void onChildSignal(int) {}
+
+void shieldFromChild(bool on) {
+  for (int s : {SIGINT, SIGQUIT}) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on ? onChildSignal : (s == SIGINT ? onTerminate : onFatal);
+    sigfillset(&sa.sa_mask);
+    sa.sa_flags = on ? SA_RESTART : s == SIGINT ? 0 : SA_NODEFER;
+    sigaction(s, &sa, nullptr);
+  }
+}
+
 void atExitRestore() { restoreRaw(TCSADRAIN); }
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
@@ -219,11 +235,13 @@ void TtySession::suspend() {
   if (suspended_) return;
   termkey_stop(tk_);
   restoreRaw(TCSADRAIN);
+  shieldFromChild(true);
   suspended_ = true;
 }
 
 void TtySession::resume() {
   if (!suspended_) return;
+  shieldFromChild(false);
   enter();
   termkey_start(tk_);
   suspended_ = false;
