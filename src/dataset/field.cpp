@@ -439,6 +439,24 @@ void I2IN(int16_t& first, int16_t& second) {
 
 // ------------------------------------------------------------ display
 
+namespace {
+
+std::string fpnoutExponent(float value, int width) {
+  std::string s = fmtE(value, 14, 4);
+  s.erase(0, s.find_first_not_of(' '));
+  if (auto e = s.find("E-0"); e != std::string::npos) s.erase(e + 2, 1);
+  if (auto e = s.find("E+0"); e != std::string::npos) s.erase(e + 1, 2);
+  // Too long still: lose mantissa digits, without rounding again.
+  auto e = s.find('E');
+  for (int dropped = 0; e != std::string::npos && e > 0 && dropped < 5 && int(s.size()) > width;
+       ++dropped) {
+    s.erase(--e, 1);
+  }
+  return s;
+}
+
+}  // namespace
+
 std::string FPNOUTText(float value, int width) {
   if (width <= 0) return "";
   std::string s;
@@ -446,20 +464,16 @@ std::string FPNOUTText(float value, int width) {
   if (value >= kNoneRealShown) {
     s = "NONE";
   } else if (a >= std::pow(10.0, width) || (a < 0.00099 && value != 0)) {
-    s = fmtE(value, 14, 4);
-    s.erase(0, s.find_first_not_of(' '));
-    if (auto e = s.find("E-0"); e != std::string::npos) s.erase(e + 2, 1);
-    if (auto e = s.find("E+0"); e != std::string::npos) s.erase(e + 1, 2);
-    // Too long still: lose mantissa digits, without rounding again.
-    auto e = s.find('E');
-    for (int dropped = 0; e != std::string::npos && e > 0 && dropped < 5 && int(s.size()) > width;
-         ++dropped) {
-      s.erase(--e, 1);
-    }
+    s = fpnoutExponent(value, width);
   } else {
     s = fmtF(value, 40, a < 0.01 ? 10 : 4);
     s.erase(0, s.find_first_not_of(' '));
-    if (s.find('.') != std::string::npos) {
+    // A minus sign (or rounding up to a new digit) can leave the whole
+    // number wider than the field; cutting it would show a number ten
+    // times too small, so it goes to the exponent form instead.
+    if (int(std::min(s.find('.'), s.size())) > width) {
+      s = fpnoutExponent(value, width);
+    } else if (s.find('.') != std::string::npos) {
       s.erase(s.find_last_not_of('0') + 1);
       if (!s.empty() && s.back() == '.') s.pop_back();
     }

@@ -83,7 +83,9 @@ TEST(FieldDisplay, FpnoutExamples) {
       {1.0E10f, 7, "   NONE"},   {0.0f, 7, "      0"},   {-0.0f, 7, "      0"},
       {100.0f, 7, "    100"},   {-2.5f, 7, "   -2.5"},   {0.0012345678f, 7, "0.00123"},
       {1234567.5f, 7, "1234567"}, {-12345678.0f, 7, "-1.23E7"}, {3.0E-5f, 12, "   3.0000E-5"},
-      {1.0E-12f, 7, "1.0E-12"}, {-1.0E12f, 7, "-1.E+12"},
+      {1.0E-12f, 7, "1.0E-12"},
+      // The sign would push the integer digits past the field: exponent form.
+      {-1234567.5f, 7, "-1.23E6"}, {-123456.0f, 7, "-123456"}, {-1.0E12f, 7, "-1.E+12"},
   };
   for (const auto& c : cases) EXPECT_EQ(FPNOUTText(c.v, c.w), c.want) << c.v;
   EXPECT_EQ(FPNOUTText(std::numeric_limits<float>::quiet_NaN(), 7), "    NaN");
