@@ -1,0 +1,99 @@
+// The units screen, its form and the conversion command.
+#include <cctype>
+
+#include "console/console.h"
+#include "dataset/field.h"
+#include "models/units.h"
+
+namespace {
+
+const Text<3>& label(const Array1<Text<3>, 4>& table, int16_t code) {
+  return table(code >= 1 && code <= 4 ? code : 1);
+}
+
+struct UnitField {
+  int row;
+  int16_t UnitSettings::*code;
+  bool time;
+};
+
+const UnitField kFields[5] = {
+    {7, &UnitSettings::curveTimeUnit, true},
+    {9, &UnitSettings::curveDistanceUnit, false},
+    {11, &UnitSettings::modelTimeUnit, true},
+    {13, &UnitSettings::modelDistanceUnit, false},
+    {15, &UnitSettings::wellDistanceUnit, false},
+};
+
+}  // namespace
+
+void UNOUT() {
+  const UnitSettings& u = unitSettings;
+  CLRSCR();
+  PUTSTR(5, 32, "UNITS:");
+  PUTSTR(7, 10, "Curve Time.:");
+  PUTSTR(7, 30, label(u.timeUnitNames, u.curveTimeUnit));
+  PUTSTR(9, 10, "Curve Distance:");
+  PUTSTR(9, 30, label(u.lengthUnitNames, u.curveDistanceUnit));
+  PUTSTR(11, 10, "Model Time:");
+  PUTSTR(11, 30, label(u.timeUnitNames, u.modelTimeUnit));
+  PUTSTR(13, 10, "Model Distance:");
+  PUTSTR(13, 30, label(u.lengthUnitNames, u.modelDistanceUnit));
+  PUTSTR(15, 10, "Well Distance:");
+  PUTSTR(15, 30, label(u.lengthUnitNames, u.wellDistanceUnit));
+}
+
+void UNED(int row, int col, int row2, const Array1<Text<3>, 4>& labels, int16_t& unitCode,
+          Text<3>& labelOut) {
+  (void)row2;  // always the same row
+  SETCUR(row, col);
+  for (;;) {
+    int ch, scan;
+    KBDIN(ch, scan);
+    ch = std::toupper(ch & 0xFF);
+    if (ch == 'N') {
+      unitCode = int16_t(unitCode >= 1 && unitCode < 4 ? unitCode + 1 : 1);
+      labelOut = labels(unitCode);
+      PUTSTR(row, col, labelOut);
+      SETCUR(row, col);
+      continue;
+    }
+    // Extended keys (cursor pad) and Tab move on; Enter goes to the next
+    // field and Esc ends the form, as the form's key classes say.
+    if (ch == 0 || ch == 15 || scan == 0x0F || ch == 13 || ch == 27) return;
+    BEEP(60, 1000);
+  }
+}
+
+void UNEFS() {
+  UnitSettings& u = unitSettings;
+  UNOUT();
+  PUTSTR(22, 5, "Use CURSOR PAD to move or end");
+  PUTSTR(23, 5, "Use <N> to get next value for field");
+  int field = 1;
+  for (;;) {
+    const UnitField& f = kFields[field - 1];
+    const auto& labels = f.time ? u.timeUnitNames : u.lengthUnitNames;
+    Text<3> shown;
+    UNED(f.row, 30, f.row, labels, u.*f.code, shown);
+    if (field == 1) {
+      int16_t c = u.curveTimeUnit >= 1 && u.curveTimeUnit <= 4 ? u.curveTimeUnit : 1;
+      wellInfo.xAxisTitle = wellInfo.timeAxisTitles(c);
+    } else if (field == 2) {
+      int16_t c = u.curveDistanceUnit >= 1 && u.curveDistanceUnit <= 4 ? u.curveDistanceUnit : 1;
+      wellInfo.yAxisTitle = wellInfo.headAxisTitles(c);
+    }
+    switch (KEYFIG(lastScanCode)) {
+      case 1: field = field > 1 ? field - 1 : 1; break;
+      case 2: case 3: break;
+      case 5: return;
+      default: field = field < 5 ? field + 1 : 1; break;
+    }
+  }
+}
+
+void CONVUNIT() {
+  UnitSettings old = unitSettings;
+  UNEFS();
+  convertStoredValues(old);
+}
