@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "console/format.h"
 #include "models/cooper.h"
+#include "platform/frontend.h"
+#include "platform/headless/headless.h"
 #include "models/units.h"
 
 namespace {
@@ -140,8 +143,14 @@ TEST_F(CooperTest, SplineOutsideItsTableGivesTheNearestEnd) {
   cooperSettings.alpha = 0.001f;
   buildResponseTable(1.0f, 10.0f);
   const ResponseTable& t = responseTable;
+  vpc::resetMachine();
   EXPECT_EQ(SPLINU(t.beta(1) / 2), t.value(1));
   EXPECT_EQ(SPLINU(t.beta(t.n) * 2), t.value(t.n));
+  std::string screen = vpc::screenText();
+  EXPECT_NE(screen.find(" SPLINU:" + fmtE(t.beta(1) / 2, 13, 4) + " NOT BETWEEN" +
+                        fmtE(t.beta(1), 13, 4) + " AND" + fmtE(t.beta(t.n), 13, 4)),
+            std::string::npos)
+      << screen;
 }
 
 TEST_F(CooperTest, TableStopsAtItsCapacity) {

@@ -266,4 +266,26 @@ TEST_F(ReportTest, LongDataListingRepeatsItsHeaderOnEveryPage) {
   EXPECT_EQ(at(all[48 + 4 + 8].substr(1), 8, 3), " 45");
 }
 
+TEST_F(ReportTest, NonFiniteValuesAreListedWithoutFault) {
+  modelParams.param(1) = NAN;
+  modelParams.param(2) = INFINITY;
+  wellInfo.casingRadius = -INFINITY;
+  wellInfo.wellDepth = 1.0e+9f;  // too wide for its field
+  statusFlags.modelCurrent = true;
+  analysisWindow.setAll(activeObs.fitCount);
+  activeObs.fitHead(1) = 0.0f;  // difference 100 * s / 0
+  activeObs.fitCalc(1) = 0.1f;
+  auto all = printed([] {
+    INFOUT();
+    MODOUT();
+    dataListing();
+  });
+  std::string text;
+  for (auto& l : all) text += l + "\n";
+  EXPECT_NE(text.find("WELL DEPTH: ******* m  "), std::string::npos) << text;
+  EXPECT_NE(text.find("CASING RADIUS:    -Inf m  "), std::string::npos) << text;
+  EXPECT_NE(text.find("STORAGE COEFF.:" + std::string(3, ' ') + "NaN"), std::string::npos) << text;
+  EXPECT_NE(text.find("         -Inf"), std::string::npos) << text;  // the difference column
+}
+
 }  // namespace
