@@ -1,0 +1,362 @@
+#include "shell/paths.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "console/console.h"
+#include "console/format.h"
+#include "dataset/field.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "reports/report.h"
+#include "shell/statement.h"
+
+char defaultDrive = ' ';
+DirectoryWindow directoryWindow;
+
+namespace {
+
+char upper(int ch) { return (ch >= 'a' && ch <= 'z') ? char(ch - 'a' + 'A') : char(ch); }
+
+bool isControl(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return u < 32 || u > 126;
+}
+
+void cleanDefaultDrive() {
+  if (isControl(defaultDrive)) defaultDrive = ' ';
+}
+
+char workingDrive() { return defaultDrive != ' ' ? defaultDrive : vpc::dos::currentDrive(); }
+
+bool holds(const Text<16>& t, std::string_view s) { return IFNDPT(t, s) > 0; }
+bool wildcard(const Text<16>& t) { return holds(t, "?") || holds(t, "*"); }
+
+// The text of a DOS path field up to its terminating zero, blanks cut.
+std::string pathText(const Text<64>& p) {
+  std::string s(p.data(), std::size_t(Text<64>::size()));
+  s = s.substr(0, s.find('\0'));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void functionFailed(int code) { consoleLine("FUNCTION FAILED:" + fmtI(code, 6)); }
+
+void askDefaultDrive() {
+  consoleWrite(std::string(" ENTER DEFAULT DRIVE NAME (") + defaultDrive + ":) ");
+  Text<1> answer;
+  KBDLIN(answer);
+  consoleLine("");
+  char c = upper(answer(1));
+  // Esc gives up the question, as a blank answer does.
+  if (c == 27 || c == ' ') return;
+  if (c >= 'A' && c <= 'Z') {
+    defaultDrive = c;
+    return;
+  }
+  consoleLine(std::string(" ILLEGAL DEVICE \"") + c + "\".");
+  BEEP(60, 1000);
+}
+
+bool fileExists(const Text<16>& name) {
+  auto p = vpc::dos::hostPath(name.trimmed());
+  std::error_code ec;
+  return p && std::filesystem::exists(*p, ec);
+}
+
+void pageFullPrompt(bool picking) {
+  PUTSTR(23, 5, "PRESS \"M\" FOR MORE FILES,                     <ESC> TO QUIT");
+  if (picking) PUTSTR(23, 31, "\"S\" TO SELECT FILE,");
+}
+
+// The lister and the picker share everything but the picking.
+void directoryList(int left, int top, int right, int bottom, Text<16>& pattern, bool& first,
+                   bool picking) {
+  DirectoryWindow& w = directoryWindow;
+  int prefix = 0;
+  for (int i = 1; i <= Text<16>::size(); ++i)
+    if (pattern(i) == ':' || pattern(i) == '\\' || pattern(i) == '/') prefix = i;
+  std::string search = pattern.trimmed();
+
+  w.pickWidth = 12;
+  w.pickColour = ScreenColours(2);
+  w.lastNameRow = 99;
+  int row = top, col = left;
+  bool newPage = true, aborted = false, searching = true;
+  Text<16> picked;
+  bool havePick = false;
+
+  while (searching) {
+    std::string found;
+    int e = first ? vpc::dos::findFirst(search, found) : vpc::dos::findNext(found);
+    if (e != vpc::dos::kOk) break;
+    first = false;
+    if (newPage) {
+      SCROLL(left, top, right, bottom, 0, w.pickColour);
+      newPage = false;
+    }
+    PUTSTR(row, col, Text<16>(found));
+    w.lastNameRow = int16_t(row);
+    w.lastNameCol = int16_t(col);
+    col += 16;
+    if (col + 15 > right) {
+      ++row;
+      col = left;
+    }
+    if (row <= bottom) continue;
+    for (;;) {
+      pageFullPrompt(picking);
+      KEYFLS();
+      int ch, scan;
+      KBDIN(ch, scan);
+      char k = upper(ch);
+      DACLR(23, 24);
+      if (ch == 27) {
+        aborted = true;
+        searching = false;
+        break;
+      }
+      if (picking && k == 'S') {
+        searching = false;
+        break;
+      }
+      if (k == 'M') {
+        row = top;
+        col = left;
+        w.lastNameRow = 99;
+        newPage = true;
+        break;
+      }
+      BEEP(60, 1000);
+    }
+    if (aborted) break;
+  }
+
+  if (!aborted) {
+    if (w.lastNameRow == 99) {
+      PUTSTR(24, 5, "NO MORE FILES AVAILABLE - PRESS ANY KEY");
+      KEYFLS();
+      int ch, scan;
+      KBDIN(ch, scan);
+      aborted = true;
+    } else if (picking) {
+      PIKFIL(left, top, right, bottom, 16, picked, aborted);
+      havePick = !aborted;
+    }
+  }
+
+  if (aborted) {
+    pattern.blank();
+  } else {
+    for (int i = prefix + 1; i <= Text<16>::size(); ++i) pattern(i) = ' ';
+    if (havePick)
+      for (int i = prefix + 1, j = 1; i <= Text<16>::size(); ++i, ++j) pattern(i) = picked(j);
+  }
+  if (picking) SCROLL(left, top, right, bottom, 0, consoleState.clearAttribute);
+  DACLR(23, 24);
+}
+
+}  // namespace
+
+void FLEXT(Text<16>& name, const Text<3>& extension) {
+  cleanDefaultDrive();
+  Text<3> ext = extension;
+  TXTCLN(ext);
+  if (ext.isBlank()) {
+    askDefaultDrive();
+    return;
+  }
+  int n = LENTRM(name);
+  for (int i = 1; i <= n; ++i)
+    if (name(i) == ' ') name(i) = '-';
+  bool drive = holds(name, ":");
+  if (!drive && n > 12) {
+    consoleLine(" ILLEGAL FILE NAME: " + name.str());
+    name.blank();
+    return;
+  }
+  if (n == 0) {
+    name.blank();
+    return;
+  }
+  if (!holds(name, ".") && n + 4 <= Text<16>::size()) {
+    name(n + 1) = '.';
+    for (int i = 1; i <= 3; ++i) name(n + 1 + i) = ext(i);
+  }
+  if (defaultDrive == ' ' || drive) return;
+  TXTSHF(name, 2);
+  name(1) = defaultDrive;
+  name(2) = ':';
+}
+
+void SHWPTH(char drive, Text<64>& path) {
+  path.c.fill('\0');
+  std::string dir;
+  int e = vpc::dos::getDir(drive, dir);
+  if (e == vpc::dos::kOk) {
+    for (std::size_t i = 0; i < dir.size() && i < path.c.size(); ++i) path[i] = dir[i];
+    MSGINF(std::string("CURRENT PATH: ") + drive + ":\\" + pathText(path));
+  } else if (e == vpc::dos::kInvalidDrive) {
+    MSGWRN(std::string("DRIVE ") + drive + " IS INVALID");
+  } else {
+    functionFailed(e);
+  }
+}
+
+void SETPTH() {
+  cleanDefaultDrive();
+  Text<64> current;
+  SHWPTH(workingDrive(), current);
+  Text<16> none;
+  FLEXT(none, Text<3>());
+
+  consoleWrite("ENTER NEW PATH NAME:");
+  Text<63> answer;
+  KBDLIN(answer);
+  consoleLine("");
+  if (answer(1) == 27 || answer.isBlank()) return;
+
+  Text<64> path;
+  for (int i = 1; i <= Text<63>::size(); ++i) path(i) = answer(i);
+  CHREPL(path, ' ', '\0');
+  char drive = workingDrive();
+  // A path without a leading backslash is taken from the root.
+  if (path(1) != '.' && path(1) != '\\') {
+    TXTSHF(path, 1);
+    path(1) = '\\';
+  }
+  std::string p = pathText(path);
+  int e = vpc::dos::chDir(std::string(1, drive) + ":" + p);
+  if (e == vpc::dos::kOk) return;
+  if (e == vpc::dos::kPathNotFound) {
+    MSGWRN(std::string("DIRECTORY: ") + drive + ":" + p + " NOT FOUND");
+  } else if (e == vpc::dos::kInvalidDrive) {
+    MSGWRN(std::string("DRIVE ") + drive + " IS INVALID");
+  } else if (e == vpc::dos::kNotReady) {
+    MSGWRN(std::string("DRIVE ") + drive + ": NOT READY");
+  } else {
+    functionFailed(e);
+    BEEP(60, 1000);
+  }
+}
+
+void PDIRG(int left, int top, int right, int bottom, Text<16>& pattern, bool& first) {
+  directoryList(left, top, right, bottom, pattern, first, true);
+}
+
+void PDIRGList(int left, int top, int right, int bottom, Text<16>& pattern, bool& first) {
+  directoryList(left, top, right, bottom, pattern, first, false);
+}
+
+void PIKFIL(int left, int top, int right, int bottom, int step, Text<16>& name, bool& aborted) {
+  DirectoryWindow& w = directoryWindow;
+  aborted = false;
+  SCROLL(0, 24, 79, 24, 0, ScreenColours(6));
+  PUTSTR(24, 2, "Use Arrow Keys to Select, <return> to complete selection, <ESC> to abort");
+  int row = top, col = left;
+  KEYFLS();
+  for (;;) {
+    PAINT(row, col, w.pickWidth, ScreenColours(1));
+    int ch, scan;
+    KBDIN(ch, scan);
+    PAINT(row, col, w.pickWidth, w.pickColour);
+    if (ch == 27) {
+      aborted = true;
+      SCROLL(0, 24, 79, 24, 0, ScreenColours(1));
+      return;
+    }
+    if (ch == 13) {
+      RDSCRN(row, col, name, 16);
+      SCROLL(0, 24, 79, 24, 0, ScreenColours(1));
+      return;
+    }
+    if (ch == 0 && scan == vpc::key::UP) {
+      if (row > top) --row;
+    } else if (ch == 0 && scan == vpc::key::LEFT) {
+      if (col - step >= left) col -= step;
+    } else if (ch == 0 && scan == vpc::key::RIGHT) {
+      int next = col + step;
+      bool listed = row < w.lastNameRow || next <= w.lastNameCol;
+      if (listed && next + step - 1 <= right) col = next;
+    } else if (ch == 0 && scan == vpc::key::DOWN) {
+      int next = row + 1;
+      bool listed = next < w.lastNameRow || (next == w.lastNameRow && col <= w.lastNameCol);
+      if (listed && row < bottom) row = next;
+    } else {
+      BEEP(60, 1000);
+    }
+  }
+}
+
+void GETFLN(Text<16>& name, const Text<3>& extension) {
+  CLRSCR();
+  bool ext = !extension.isBlank();
+  if (!wildcard(name)) {
+    PUTSTR(2, 10, "Use \"?\" or \"*\" to select from directory");
+    PUTSTR(1, 10, " ENTER FILE NAME (name.   ):");
+    PUTSTR(1, 33, extension);
+    SETCUR(1, 38);
+    KBDLIN(name);
+    if (name(1) == 27) name.blank();
+    UPCASE(name);
+  }
+  if (wildcard(name)) {
+    if (ext) FLEXT(name, extension);
+    PUTSTR(4, 10, "READY TO SEARCH FOR FILES: ");
+    PUTSTR(4, 36, name);
+    PUTSTR(5, 10, "EDIT SEARCH PATH AND PRESS <return>");
+    STREFS(4, 36, name, 16);
+    UPCASE(name);
+    // Esc on the search path gives up the whole entry.
+    if (lastScanCode == vpc::key::ESC) {
+      name.blank();
+    } else {
+      bool first = true;
+      PDIRG(5, 4, 70, 22, name, first);
+    }
+    CLRSCR();
+  }
+  if (!name.isBlank()) {
+    if (ext) FLEXT(name, extension);
+    PUTSTR(1, 38, name);
+  }
+  SETCUR(6, 0);
+}
+
+void GETFLO(Text<16>& name, const Text<3>& extension) {
+  if (!extension.isBlank())
+    consoleWrite(" Enter Output File Name (name." + extension.str() + "):");
+  else
+    consoleWrite(" Enter Output File Name (name.ext):");
+  int row, col;
+  GETCUR(row, col);
+  KBDLIN(name);
+  if (name(1) == 27) name.blank();
+  UPCASE(name);
+  if (name.isBlank()) {
+    consoleLine("");
+    return;
+  }
+  if (!extension.isBlank()) {
+    FLEXT(name, extension);
+    // The refusal is on the screen already, in place of the name.
+    if (name.isBlank()) return;
+  }
+  PUTSTR(row, col, name);
+  consoleLine("");
+  if (!fileExists(name)) return;
+  BEEP(60, 1000);
+  consoleWrite(" FILE EXISTS. DO YOU WANT TO WRITE OVER IT?");
+  GETCUR(row, col);
+  bool overwrite = false;
+  NOYES(row, col + 1, overwrite);
+  GETANS(row, col + 1, overwrite);
+  consoleLine("");
+  if (!overwrite) name.blank();
+}
+
+void resetPathsState() {
+  defaultDrive = ' ';
+  directoryWindow = DirectoryWindow{};
+}

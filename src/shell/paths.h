@@ -1,0 +1,47 @@
+// File names the user gives: default drive and extension, the directory
+// window with its picker, SET DIRECTORY, and input and output file names.
+#pragma once
+#include <cstdint>
+
+#include "console/text.h"
+
+// Drive letter put in front of names without one; blank = none.
+extern char defaultDrive;
+
+// The directory window shared by the lister and the picker.
+struct DirectoryWindow {
+  int16_t lastNameRow = 99;  // 99: no name on the current page
+  int16_t lastNameCol = 0;
+  int16_t pickWidth = 12;    // cells highlighted per name
+  int16_t pickColour = 0;    // the window's colour (colour entry 2)
+};
+extern DirectoryWindow directoryWindow;
+
+// Normalise a file name: blanks inside become "-", the extension is added
+// when there is none, the default drive is put in front; names of more than
+// 12 characters without a drive are refused (blank result). With a blank
+// extension it asks for the default drive instead.
+void FLEXT(Text<16>& name, const Text<3>& extension);
+
+// SET DIRECTORY.
+void SETPTH();
+// Show the current directory of a drive in a box.
+void SHWPTH(char drive, Text<64>& path);
+
+// List the files matching pattern in the window (left, top, right, bottom)
+// and let the user pick one. first: start the search anew (cleared after
+// each name). On return the pattern is its directory prefix followed by the
+// picked name, or blank when the user gave up or nothing matched.
+void PDIRG(int left, int top, int right, int bottom, Text<16>& pattern, bool& first);
+// Second entry: list only; the pattern comes back as its directory prefix.
+void PDIRGList(int left, int top, int right, int bottom, Text<16>& pattern, bool& first);
+// Move a highlight over the listed names; Enter takes the name under it.
+void PIKFIL(int left, int top, int right, int bottom, int step, Text<16>& name, bool& aborted);
+
+// Ask for an input file name; "?" and "*" open the directory window.
+void GETFLN(Text<16>& name, const Text<3>& extension);
+// Ask for an output file name; an existing file must be confirmed, else
+// the name comes back blank.
+void GETFLO(Text<16>& name, const Text<3>& extension);
+
+void resetPathsState();
