@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The full-screen front-end in a real terminal (tmux): the program's screen
-# appears, keys arrive as the BIOS words, and the terminal is given back as it
-# was after EXIT, after SIGTERM and after the key test.
+# appears, keys arrive as the BIOS words, a small window gets a notice, and the
+# terminal is given back as it was after EXIT, SIGTERM, SIGSEGV and the key test.
 set -u
 
 VARNOK=${1:?usage: smoke.sh path/to/varnok}
@@ -52,6 +52,62 @@ wait_file() {
   return 1
 }
 
+# Send keys and wait (up to 2 s) until the screen shows their effect.
+act() {
+  local before i
+  before=$(screen)
+  "${T[@]}" send-keys -t "$PANE" "$@"
+  for ((i = 0; i < 20; i++)); do
+    [[ $(screen) != "$before" ]] && return 0
+    sleep 0.1
+  done
+}
+
+# The cursor waits right after a " COMMAND?" prompt, and has done so for a
+# moment (keys typed while a command still runs may be flushed).
+at_prompt() {
+  local i x y line pos=""
+  for ((i = 0; i < 3; i++)); do
+    read -r x y < <("${T[@]}" display-message -p -t "$PANE" '#{cursor_x} #{cursor_y}')
+    line=$(screen | sed -n "$((y + 1))p")
+    [[ $line == " COMMAND?"* && $x == 9 ]] || return 1
+    [[ -z $pos || $pos == "$x $y" ]] || return 1
+    pos="$x $y"
+    sleep 0.1
+  done
+}
+
+# Bring the program to its " COMMAND?" prompt: answer the start-up drive
+# question and key pauses, and leave the menu through EXIT > COMMAND
+# (revert to command mode).
+reach_prompt() {
+  local i s idle=0 last=""
+  for ((i = 0; i < 150; i++)); do
+    s=$(screen)
+    if at_prompt; then
+      return 0
+    elif [[ $s == *"OPTIONS FOR CATEGORY EXIT"* && $s == *"COMMAND: COMMAND"* ]]; then
+      act Enter
+    elif [[ $s == *"OPTIONS FOR CATEGORY EXIT"* ]]; then
+      act Up
+    elif [[ $s == *"OPTIONS FOR CATEGORY"* ]]; then
+      act Left
+    elif [[ $s == *"JUST PRESS <RETURN>"* ]]; then
+      act Enter
+    elif [[ $s == *"PRESS ANY KEY"* ]]; then
+      act Space
+    elif [[ $s == "$last" && -n ${s//[[:space:]]/} ]] && ((++idle >= 20 && idle <= 60 && idle % 20 == 0)); then
+      # Some other screen that waits for a key; a blank is harmless at a prompt.
+      act Space
+    else
+      [[ $s == "$last" ]] || idle=0
+      sleep 0.1
+    fi
+    last=$s
+  done
+  return 1
+}
+
 alternate_on() { "${T[@]}" display-message -p -t "$PANE" '#{alternate_on}'; }
 
 mkdir -p "$WORK/home" "$WORK/c"
@@ -74,7 +130,7 @@ start_run() {
   "${T[@]}" new-window -d -t smoke -n "$name" "$SHELL_CMD"
   PANE="smoke:$name.0"
   "${T[@]}" send-keys -t "$PANE" -l \
-    "stty -a > $q.before; $ENVS $(printf %q "$VARNOK") $*; echo \$? > $q.status; stty -a > $q.after; touch $q.done"
+    "ulimit -c 0; stty -a > $q.before; $ENVS $(printf %q "$VARNOK") $*; echo \$? > $q.status; stty -a > $q.after; touch $q.done"
   "${T[@]}" send-keys -t "$PANE" Enter
 }
 
@@ -96,7 +152,7 @@ check_restored() {
 
 # 1. The program's prompt, an echoed line, EXIT.
 start_run exit
-if wait_text " COMMAND?" 100; then
+if reach_prompt; then
   [[ $(alternate_on) == 1 ]] || fail "exit: the program is not on the alternate screen"
   "${T[@]}" send-keys -t "$PANE" -l HELLO
   "${T[@]}" send-keys -t "$PANE" Enter
@@ -119,7 +175,7 @@ fi
 
 # 2. SIGTERM while the program waits for a key.
 start_run term
-if wait_text " COMMAND?" 100; then
+if reach_prompt; then
   shell_pid=$("${T[@]}" display-message -p -t "$PANE" '#{pane_pid}')
   pid=$(pgrep -P "$shell_pid" | head -n 1)
   if [[ -n $pid ]]; then
@@ -132,7 +188,28 @@ else
   fail "term: no COMMAND? prompt"
 fi
 
-# 3. Key decoding: Alt-W, F1, F3, Up, Ctrl-C (a key, not a signal), Enter.
+# 3. A window too small for the screen gets a notice, the picture comes back
+# when it is large enough again, and a fatal signal still restores the terminal.
+start_run fatal
+if reach_prompt; then
+  "${T[@]}" resize-window -t "$PANE" -x 60 -y 20
+  wait_text "60x20. Please enlarge it." 50 || fail "fatal: no notice in a small window"
+  "${T[@]}" resize-window -t "$PANE" -x 100 -y 30
+  wait_text " COMMAND?" 50 || fail "fatal: screen not redrawn after enlarging"
+  at_prompt || fail "fatal: cursor not back at the prompt after enlarging"
+  shell_pid=$("${T[@]}" display-message -p -t "$PANE" '#{pane_pid}')
+  pid=$(pgrep -P "$shell_pid" | head -n 1)
+  if [[ -n $pid ]]; then
+    kill -SEGV "$pid"
+    check_restored fatal 139
+  else
+    fail "fatal: cannot find the program's process"
+  fi
+else
+  fail "fatal: no COMMAND? prompt"
+fi
+
+# 4. Key decoding: Alt-W, F1, F3, Up, Ctrl-C (a key, not a signal), Enter.
 start_run keytest --keytest
 if wait_text "KEYTEST" 100; then
   "${T[@]}" send-keys -t "$PANE" M-w F1 F3 Up C-c Enter
