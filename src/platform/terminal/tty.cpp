@@ -150,14 +150,16 @@ TtySession::TtySession() {
     registered = true;
   }
   installHandlers();
-  enter();
-  tk_ = termkey_new(fd_, kTermKeyFlags);
-  if (!tk_) {
+  try {
+    enter();
+    tk_ = termkey_new(fd_, kTermKeyFlags);
+    if (!tk_) throw std::runtime_error("cannot decode keys on this terminal");
+  } catch (...) {
     restoreRaw(TCSADRAIN);
     removeHandlers();
     gSession = false;
     if (ownFd_) ::close(fd_);
-    throw std::runtime_error("cannot decode keys on this terminal");
+    throw;
   }
 }
 
