@@ -217,6 +217,7 @@ void SETPTH() {
   consoleLine("");
   if (answer(1) == 27 || answer.isBlank()) return;
 
+  UPCASE(answer);
   Text<64> path;
   for (int i = 1; i <= Text<63>::size(); ++i) path(i) = answer(i);
   CHREPL(path, ' ', '\0');
@@ -319,7 +320,8 @@ void GETFLN(Text<16>& name, const Text<3>& extension) {
   }
   if (!name.isBlank()) {
     if (ext) FLEXT(name, extension);
-    PUTSTR(1, 38, name);
+    // A refused name leaves its message in place of the name.
+    if (!name.isBlank()) PUTSTR(1, 38, name);
   }
   SETCUR(6, 0);
 }
