@@ -1,0 +1,758 @@
+#include "files/ascii.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "console/console.h"
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "reports/report.h"
+#include "shell/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Text<3> kTextExtension{"TXT"};
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+constexpr int kKeyWidth = 17;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+std::string trim(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return std::string();
+  std::size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+// ------------------------------------------------------------ numbers
+
+std::string shortest(float v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// A real as people write it: "0.457", "3.9E-05", "3,5" (decimal comma).
+// Non-finite spellings only where the program itself writes them.
+bool parseReal(const std::string& text, float& v, bool nonFinite) {
+  std::string s = trim(text);
+  if (s.empty()) return false;
+  if (s.find('.') == std::string::npos && std::count(s.begin(), s.end(), ',') == 1)
+    std::replace(s.begin(), s.end(), ',', '.');
+  std::string l = lower(s);
+  if (l.find_first_of("abcdfghijklmnopqrstuvwxyz") != std::string::npos || l.find("0x") != std::string::npos) {
+    if (!nonFinite) return false;
+    if (l == "nan") v = std::numeric_limits<float>::quiet_NaN();
+    else if (l == "inf" || l == "+inf") v = std::numeric_limits<float>::infinity();
+    else if (l == "-inf") v = -std::numeric_limits<float>::infinity();
+    else return false;
+    return true;
+  }
+  char* end = nullptr;
+  errno = 0;
+  float x = std::strtof(s.c_str(), &end);
+  if (end != s.c_str() + s.size()) return false;
+  if (!nonFinite && !std::isfinite(x)) return false;
+  v = x;
+  return true;
+}
+
+// A time: a number, or an elapsed time as [h:]mm:ss(.s).
+bool parseTime(const std::string& text, float& v) {
+  std::string s = trim(text);
+  if (s.find(':') == std::string::npos) return parseReal(s, v, false);
+  double total = 0;
+  int parts = 0;
+  std::size_t pos = 0;
+  while (pos <= s.size()) {
+    std::size_t c = s.find(':', pos);
+    std::string part = s.substr(pos, c == std::string::npos ? std::string::npos : c - pos);
+    float x;
+    if (part.empty() || !parseReal(part, x, false) || x < 0) return false;
+    total = total * 60.0 + x;
+    ++parts;
+    if (c == std::string::npos) break;
+    pos = c + 1;
+  }
+  if (parts > 3) return false;
+  v = float(total);
+  return true;
+}
+
+bool parseWhole(const std::string& text, long& v) {
+  std::string s = trim(text);
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long x = std::strtol(s.c_str(), &end, 10);
+  if (end != s.c_str() + s.size() || errno == ERANGE) return false;
+  v = x;
+  return true;
+}
+
+// ------------------------------------------------------------ lines
+
+// Fields of a data line: split at semicolons, else tabs, else commas (outside
+// double quotes), else at runs of blanks.
+std::vector<std::string> splitFields(const std::string& line) {
+  bool semi = false, tab = false, comma = false, quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted) {
+      semi = semi || c == ';';
+      tab = tab || c == '\t';
+      comma = comma || c == ',';
+    }
+  }
+  std::vector<std::string> out;
+  char delim = semi ? ';' : tab ? '\t' : comma ? ',' : 0;
+  if (!delim) {
+    std::istringstream in(line);
+    std::string f;
+    while (in >> f) out.push_back(f);
+    return out;
+  }
+  std::string cur;
+  quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    else if (c == delim && !quoted) {
+      out.push_back(trim(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  out.push_back(trim(cur));
+  return out;
+}
+
+int timeRank(const std::string& field) {
+  std::string f = upper(trim(field));
+  if (f.find("ELAPSED") != std::string::npos) return 0;
+  if (f.find("TIME") != std::string::npos) return 1;
+  auto starts = [&](const char* p) { return f.rfind(p, 0) == 0; };
+  if (f == "T" || starts("T ") || starts("T(") || starts("T[") || starts("SEC") || starts("MIN")) return 2;
+  return -1;
+}
+
+int headRank(const std::string& field) {
+  std::string f = upper(trim(field));
+  if (f.find("HEAD") != std::string::npos) return 0;
+  if (f.find("DISPLACEMENT") != std::string::npos) return 1;
+  if (f.find("LEVEL") != std::string::npos) return 2;
+  auto starts = [&](const char* p) { return f.rfind(p, 0) == 0; };
+  if (f == "H" || starts("H ") || starts("H(") || starts("H[")) return 3;
+  return -1;
+}
+
+// A logger header: the best-named time column and, among the others, the
+// best-named head column.
+bool headerColumns(const std::vector<std::string>& fields, int& timeCol, int& headCol) {
+  int best = 99;
+  timeCol = headCol = -1;
+  for (int i = 0; i < int(fields.size()); ++i) {
+    int r = timeRank(fields[std::size_t(i)]);
+    if (r >= 0 && r < best) best = r, timeCol = i;
+  }
+  best = 99;
+  for (int i = 0; i < int(fields.size()); ++i) {
+    if (i == timeCol) continue;
+    int r = headRank(fields[std::size_t(i)]);
+    if (r >= 0 && r < best) best = r, headCol = i;
+  }
+  return timeCol >= 0 && headCol >= 0;
+}
+
+struct Row {
+  float time = 0, head = 0, calc = 0;
+  bool masked = false;
+};
+
+// time head [mask] [calc]; maxColumns 0: further columns are ignored.
+bool parseRow(const std::vector<std::string>& f, bool withMask, bool withCalc, int maxColumns, bool nonFinite,
+              Row& row, std::string& fault) {
+  if (f.size() < 2) {
+    fault = "TIME AND HEAD EXPECTED";
+    return false;
+  }
+  if (maxColumns > 0 && int(f.size()) > maxColumns) {
+    fault = "AT MOST " + std::to_string(maxColumns) + " COLUMNS EXPECTED";
+    return false;
+  }
+  bool timeOk = nonFinite ? parseReal(f[0], row.time, true) : parseTime(f[0], row.time);
+  if (!timeOk) {
+    fault = "NUMBER EXPECTED FOR THE TIME";
+    return false;
+  }
+  if (!parseReal(f[1], row.head, nonFinite)) {
+    fault = "NUMBER EXPECTED FOR THE HEAD";
+    return false;
+  }
+  std::size_t next = 2;
+  if (withMask && f.size() > next) {
+    const std::string m = trim(f[next++]);
+    if (m != "0" && m != "1") {
+      fault = "MASK FLAG MUST BE 0 OR 1";
+      return false;
+    }
+    row.masked = m == "1";
+  }
+  if (withCalc && f.size() > next && !parseReal(f[next], row.calc, nonFinite)) {
+    fault = "NUMBER EXPECTED FOR THE CALCULATED HEAD";
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------ keys
+
+// Text value: blanks around it dropped; double quotes keep leading blanks.
+std::string textValue(const std::string& raw) {
+  std::string v = trim(raw);
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+  return v;
+}
+
+struct KeyAssign : FieldVisitor {
+  std::string key, value, fault;
+  bool matched = false;
+  bool is(const char* k) {
+    if (matched || lower(k) != key) return false;
+    matched = true;
+    return true;
+  }
+  void bad(const char* k, const std::string& what) { fault = upper(k) + ": " + what; }
+  void text(const char* k, char* t, int n) override {
+    if (!is(k)) return;
+    std::string v = textValue(value);
+    if (int(v.size()) > n) return bad(k, "AT MOST " + std::to_string(n) + " CHARACTERS");
+    if (std::strcmp(k, "dataSetName") == 0) v = upper(v);
+    for (int i = 0; i < n; ++i) t[i] = i < int(v.size()) ? v[std::size_t(i)] : ' ';
+  }
+  void real(const char* k, float& v) override {
+    if (!is(k)) return;
+    if (!parseReal(value, v, true)) bad(k, "NUMBER EXPECTED");
+  }
+  void integer(const char* k, int16_t& v, int low, int high) override {
+    if (!is(k)) return;
+    long x;
+    if (!parseWhole(value, x) || x < low || x > high)
+      return bad(k, "WHOLE NUMBER FROM " + std::to_string(low) + " TO " + std::to_string(high) + " EXPECTED");
+    v = int16_t(x);
+  }
+  void unit(const char* k, int16_t& code, bool time) override {
+    if (!is(k)) return;
+    std::string w = lower(trim(value));
+    long x;
+    for (int c = 1; c <= 4; ++c)
+      if (w == (time ? timeUnitWord(c) : lengthUnitWord(c))) {
+        code = int16_t(c);
+        return;
+      }
+    if (parseWhole(w, x) && x >= 1 && x <= 4) {
+      code = int16_t(x);
+      return;
+    }
+    bad(k, time ? "SEC, MIN, HR OR DAY EXPECTED" : "M, CM, FT OR IN EXPECTED");
+  }
+  void flag(const char* k, bool& v, const char* on, const char* off) override {
+    if (!is(k)) return;
+    std::string w = upper(trim(value));
+    if (w == on || w == "YES" || w == "Y" || w == "TRUE" || w == "1") v = true;
+    else if (w == off || w == "NO" || w == "N" || w == "FALSE" || w == "0") v = false;
+    else bad(k, std::string(on) + " OR " + off + " EXPECTED");
+  }
+};
+
+// "key = value" with an identifier for key.
+bool splitKey(const std::string& line, std::string& key, std::string& value) {
+  std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  key = trim(line.substr(0, eq));
+  if (key.empty() || !std::isalpha(static_cast<unsigned char>(key[0]))) return false;
+  for (char c : key)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  key = lower(key);
+  value = line.substr(eq + 1);
+  return true;
+}
+
+void rebuildActiveOf(DataSetImage& im) {
+  im.fitCount = 0;
+  for (int i = 1; i <= im.obs.obsCount; ++i) {
+    if (im.obs.obsMasked(i)) continue;
+    ++im.fitCount;
+    im.fitTime(im.fitCount) = im.obs.obsTime(i);
+    im.fitHead(im.fitCount) = im.obs.obsHead(i);
+    im.fitCalc(im.fitCount) = im.obs.obsCalc(i);
+  }
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// ------------------------------------------------------------ writing
+
+struct Writer : FieldVisitor {
+  std::string out;
+  void line(const char* key, const std::string& v) {
+    std::string k = key;
+    k.resize(std::max<std::size_t>(k.size(), kKeyWidth), ' ');
+    out += k + " =";
+    if (!v.empty()) out += " " + v;
+    out += '\n';
+  }
+  void text(const char* key, char* t, int n) override {
+    std::string v(t, std::size_t(n));
+    for (char& c : v)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    v.erase(v.find_last_not_of(' ') + 1);
+    if (!v.empty() && (v.front() == ' ' || v.front() == '"')) v = '"' + v + '"';
+    line(key, v);
+  }
+  void real(const char* key, float& v) override { line(key, shortest(v)); }
+  void integer(const char* key, int16_t& v, int, int) override { line(key, std::to_string(v)); }
+  void unit(const char* key, int16_t& code, bool time) override {
+    line(key, time ? timeUnitWord(code) : lengthUnitWord(code));
+  }
+  void flag(const char* key, bool& v, const char* on, const char* off) override { line(key, v ? on : off); }
+};
+
+std::string column(const std::string& s, std::size_t width) {
+  return s.size() >= width ? " " + s : std::string(width - s.size(), ' ') + s;
+}
+
+// ------------------------------------------------------------ files
+
+std::string nameOf(const Text<16>& file) {
+  std::string s = file.trimmed();
+  std::size_t b = s.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+std::optional<fs::path> hostFile(const std::string& name) {
+  int err = 0;
+  auto p = vpc::dos::hostPath(name, &err);
+  if (!p) {
+    if (err == vpc::dos::kInvalidDrive) MSGWRN("DRIVE OF " + name + " IS INVALID");
+    else if (err == vpc::dos::kNotReady) MSGWRN("DRIVE OF " + name + " IS NOT READY");
+    else MSGWRN("PATH OF " + name + " NOT FOUND");
+  }
+  return p;
+}
+
+bool readText(const std::string& name) {
+  if (!vpc::deviceName(name).empty()) {
+    MSGWRN(name + " IS A DEVICE;NOTHING READ");
+    return false;
+  }
+  auto path = hostFile(name);
+  if (!path) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(*path, ec)) {
+    MSGWRN("FILE " + name + " NOT FOUND");
+    return false;
+  }
+  if (fs::file_size(*path, ec) > kMaxFileBytes) {
+    MSGWRN("FILE " + name + " IS TOO LARGE;NOTHING READ");
+    return false;
+  }
+  std::ifstream in(*path, std::ios::binary);
+  if (!in.is_open()) {
+    MSGWRN("CANNOT READ FILE " + name);
+    return false;
+  }
+  std::ostringstream text;
+  if (fs::file_size(*path, ec) > 0) text << in.rdbuf();
+  if (in.bad()) {
+    MSGWRN("CANNOT READ FILE " + name);
+    return false;
+  }
+  DataSetImage im;
+  AsciiRead r = parseDataSet(text.str(), currentDataSet(), im);
+  if (!r.ok) {
+    std::string where = r.line > 0 ? "FILE " + name + ", LINE " + std::to_string(r.line) + ":" : "FILE " + name + ":";
+    MSGWRN(where + ";" + r.fault + ";DATA SET NOT CHANGED");
+    return false;
+  }
+  installDataSet(im);
+  consoleLine(" " + std::to_string(r.kept) + " OBSERVATIONS READ FROM " + name);
+  if (r.kept < r.found) {
+    std::string box = std::to_string(r.found) + " OBSERVATIONS IN " + name + ";" + std::to_string(r.kept) +
+                      " KEPT, SPREAD EVENLY IN LOG TIME";
+    if (r.leftOut > 0) box += ";" + std::to_string(r.leftOut) + " WITHOUT A POSITIVE TIME LEFT OUT";
+    MSGINF(box);
+  }
+  return true;
+}
+
+// Write to a scratch file beside the target and rename it over: the old
+// file stays whole until the new one is complete on disk.
+bool replaceFile(const fs::path& target, const std::string& bytes, std::string& why) {
+  std::string tmpl = (target.parent_path() / ".varnok-XXXXXX").string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  int fd = ::mkstemp(buf.data());
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::string tmp = buf.data();
+  struct stat st;
+  mode_t mode;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += std::size_t(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  if (!ok) why = std::strerror(errno);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool writeText(const std::string& name, bool confirmed) {
+  DataSetImage im = currentDataSet();
+  std::string text = formatDataSet(im);
+  std::string what = " DATA SET " + im.dataSetName.trimmed() + " WRITTEN TO " + name;
+  if (!vpc::deviceName(name).empty()) {
+    int err = 0;
+    auto ch = vpc::openOutput(name, &err);
+    bool ok = ch && ch->write(text) && ch->flush();
+    if (ch) ch->close();
+    if (!ok || (ch && ch->failed())) {
+      MSGWRN("CANNOT WRITE TO " + name);
+      return false;
+    }
+    consoleLine(what);
+    return true;
+  }
+  auto path = hostFile(name);
+  if (!path) return false;
+  std::error_code ec;
+  if (fs::is_directory(*path, ec)) {
+    MSGWRN(name + " IS A DIRECTORY;NOTHING WRITTEN");
+    return false;
+  }
+  if (!confirmed && fs::exists(*path, ec)) {
+    bool yes = false;
+    ASKYN("FILE " + name + " EXISTS;WRITE OVER IT?", yes);
+    if (!yes) return false;
+  }
+  std::string why;
+  if (!replaceFile(*path, text, why)) {
+    MSGWRN("CANNOT WRITE FILE " + name + ";" + upper(why));
+    return false;
+  }
+  consoleLine(what);
+  return true;
+}
+
+}  // namespace
+
+std::string formatDataSet(const DataSetImage& imIn) {
+  DataSetImage im = imIn;
+  Writer w;
+  w.out = "# VARNOK data set, ASCII exchange form\n";
+  visitFields(im, w);
+  w.line("observations", std::to_string(im.obs.obsCount));
+  std::string& out = w.out;
+  out += "#" + column("time", 15) + column("head", 16) + column("mask", 6) + column("calc", 16) + "\n";
+  for (int i = 1; i <= im.obs.obsCount; ++i)
+    out += column(shortest(im.obs.obsTime(i)), 16) + column(shortest(im.obs.obsHead(i)), 16) +
+           column(im.obs.obsMasked(i) ? "1" : "0", 6) + column(shortest(im.obs.obsCalc(i)), 16) + "\n";
+
+  // The working copy is written only when it is not what the table gives
+  // (after FORWARD, a unit conversion or TRANSFER).
+  DataSetImage rebuilt = im;
+  rebuildActiveOf(rebuilt);
+  bool same = rebuilt.fitCount == im.fitCount;
+  for (int i = 1; same && i <= im.fitCount; ++i)
+    same = sameBits(rebuilt.fitTime(i), im.fitTime(i)) && sameBits(rebuilt.fitHead(i), im.fitHead(i)) &&
+           sameBits(rebuilt.fitCalc(i), im.fitCalc(i));
+  if (!same) {
+    w.line("activePoints", std::to_string(im.fitCount));
+    out += "#" + column("time", 15) + column("head", 16) + column("calc", 16) + "\n";
+    for (int i = 1; i <= im.fitCount; ++i)
+      out += column(shortest(im.fitTime(i)), 16) + column(shortest(im.fitHead(i)), 16) +
+             column(shortest(im.fitCalc(i)), 16) + "\n";
+  }
+  return out;
+}
+
+std::vector<int> thinByLogTime(const std::vector<float>& times, int keep) {
+  int m = int(times.size());
+  std::vector<int> idx;
+  if (m <= keep || keep < 2) {
+    for (int i = 0; i < std::min(m, std::max(keep, 0)); ++i) idx.push_back(i);
+    return idx;
+  }
+  std::vector<double> lt(static_cast<std::size_t>(m));
+  for (int i = 0; i < m; ++i) lt[std::size_t(i)] = std::log(double(times[std::size_t(i)]));
+  double l0 = lt.front(), l1 = lt.back();
+  idx.push_back(0);
+  int prev = 0;
+  for (int k = 1; k < keep - 1; ++k) {
+    double target = l0 + (l1 - l0) * k / (keep - 1);
+    // Leave room for the points still to come.
+    int lo = prev + 1, hi = m - 1 - (keep - 1 - k);
+    int j = int(std::lower_bound(lt.begin() + lo, lt.begin() + hi + 1, target) - lt.begin());
+    if (j > hi) j = hi;
+    if (j > lo && target - lt[std::size_t(j - 1)] <= lt[std::size_t(j)] - target) --j;
+    idx.push_back(j);
+    prev = j;
+  }
+  idx.push_back(m - 1);
+  return idx;
+}
+
+AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSetImage& out) {
+  AsciiRead r;
+  DataSetImage im = base;
+  im.dataSetName.blank();
+  im.dataKind.blank();
+  im.obs.obsTime.fill(0.0f);
+  im.obs.obsHead.fill(0.0f);
+  im.obs.obsCalc.fill(0.0f);
+  im.obs.obsMasked.fill(false);
+  im.obs.obsCount = 0;
+  im.fitTime.fill(0.0f);
+  im.fitHead.fill(0.0f);
+  im.fitCalc.fill(0.0f);
+  im.fitCount = 0;
+  im.batchInvert = false;
+  im.modelCurrent = false;
+
+  auto fail = [&](int line, std::string fault) {
+    r.ok = false;
+    r.line = line;
+    r.fault = std::move(fault);
+    return r;
+  };
+
+  enum class Block { None, Obs, Active } block = Block::None;
+  long want = 0;
+  int blockLine = 0;
+  std::vector<Row> obsRows, activeRows;
+  bool keyed = false, activeGiven = false, windowGiven = false, dataStarted = false, byHeader = false;
+  int timeCol = -1, headCol = -1;
+  bool haveHeader = false;
+
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
+    std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+
+    std::string fault;
+    if (block != Block::None) {
+      Row row;
+      bool obs = block == Block::Obs;
+      if (!parseRow(splitFields(line), obs, true, obs ? 4 : 3, true, row, fault)) return fail(lineNo, fault);
+      (obs ? obsRows : activeRows).push_back(row);
+      if (long((obs ? obsRows : activeRows).size()) == want) block = Block::None;
+      continue;
+    }
+
+    std::string key, value;
+    if (!dataStarted && splitKey(line, key, value)) {
+      if (key == "observations" || key == "activepoints") {
+        bool obs = key == "observations";
+        long limit = obs ? 1000000 : kMaxObservations;
+        if (!parseWhole(value, want) || want < 0 || want > limit)
+          return fail(lineNo, obs ? "OBSERVATIONS: NUMBER OF OBSERVATIONS EXPECTED"
+                                  : "ACTIVEPOINTS: WHOLE NUMBER FROM 0 TO 60 EXPECTED");
+        if ((obs && !obsRows.empty()) || (!obs && activeGiven)) return fail(lineNo, upper(key) + " GIVEN TWICE");
+        keyed = true;
+        activeGiven = activeGiven || !obs;
+        blockLine = lineNo;
+        block = want > 0 ? (obs ? Block::Obs : Block::Active) : Block::None;
+        continue;
+      }
+      KeyAssign a;
+      a.key = key;
+      a.value = value;
+      visitFields(im, a);
+      if (a.matched) {
+        if (!a.fault.empty()) return fail(lineNo, a.fault);
+        keyed = true;
+        windowGiven = windowGiven || key == "fitfirst" || key == "fitlast" || key == "fitspan";
+        continue;
+      }
+      if (keyed) return fail(lineNo, "UNKNOWN KEY " + upper(key));
+      // Before any key of ours, a line with "=" is part of someone's header.
+    } else if (keyed) {
+      return fail(lineNo, "KEY = VALUE EXPECTED");
+    }
+
+    // Plain columns or a logger export.
+    std::vector<std::string> f = splitFields(line);
+    if (!dataStarted) {
+      Row row;
+      // A header over the first two columns is plain columns, masks and all.
+      int last = std::max(timeCol, headCol);
+      if (haveHeader && !(timeCol == 0 && headCol == 1) && int(f.size()) > last && parseTime(f[std::size_t(timeCol)], row.time) &&
+          parseReal(f[std::size_t(headCol)], row.head, false)) {
+        dataStarted = byHeader = true;
+        obsRows.push_back(row);
+        continue;
+      }
+      if (f.size() >= 2 && parseTime(f[0], row.time) && parseReal(f[1], row.head, false)) {
+        dataStarted = true;
+        if (!parseRow(f, true, false, 0, false, row, fault)) return fail(lineNo, fault);
+        obsRows.push_back(row);
+        continue;
+      }
+      int t, h;
+      if (headerColumns(f, t, h)) {
+        haveHeader = true;
+        timeCol = t;
+        headCol = h;
+      }
+      continue;  // a header line
+    }
+    Row row;
+    if (byHeader) {
+      if (int(f.size()) <= std::max(timeCol, headCol))
+        return fail(lineNo, "TOO FEW COLUMNS");
+      if (!parseTime(f[std::size_t(timeCol)], row.time))
+        return fail(lineNo, "NUMBER EXPECTED FOR THE TIME IN COLUMN " + std::to_string(timeCol + 1));
+      if (!parseReal(f[std::size_t(headCol)], row.head, false))
+        return fail(lineNo, "NUMBER EXPECTED FOR THE HEAD IN COLUMN " + std::to_string(headCol + 1));
+    } else if (!parseRow(f, true, false, 0, false, row, fault)) {
+      return fail(lineNo, fault);
+    }
+    obsRows.push_back(row);
+  }
+  if (block != Block::None) {
+    std::size_t got = block == Block::Obs ? obsRows.size() : activeRows.size();
+    return fail(blockLine, std::to_string(want) + (block == Block::Obs ? " OBSERVATIONS" : " ACTIVE POINTS") +
+                               " ANNOUNCED, " + std::to_string(got) + " GIVEN");
+  }
+  if (!keyed && obsRows.empty()) {
+    if (lineNo == 0) return fail(0, "THE FILE IS EMPTY");
+    return fail(0, "NO LINES OF TIME AND HEAD FOUND");
+  }
+
+  r.found = int(obsRows.size());
+  bool thinned = false;
+  if (int(obsRows.size()) > kMaxObservations) {
+    // Only positive times have a place on the logarithmic axis.
+    std::vector<Row> positive;
+    for (const Row& row : obsRows)
+      if (row.time > 0 && std::isfinite(row.time)) positive.push_back(row);
+    r.leftOut = int(obsRows.size() - positive.size());
+    std::stable_sort(positive.begin(), positive.end(), [](const Row& a, const Row& b) { return a.time < b.time; });
+    std::vector<float> times;
+    for (const Row& row : positive) times.push_back(row.time);
+    std::vector<Row> kept;
+    for (int i : thinByLogTime(times, kMaxObservations)) kept.push_back(positive[std::size_t(i)]);
+    obsRows = kept;
+    thinned = true;
+  }
+  r.kept = int(obsRows.size());
+
+  im.obs.obsCount = int16_t(obsRows.size());
+  for (int i = 1; i <= im.obs.obsCount; ++i) {
+    const Row& row = obsRows[std::size_t(i - 1)];
+    im.obs.obsTime(i) = row.time;
+    im.obs.obsHead(i) = row.head;
+    im.obs.obsCalc(i) = row.calc;
+    im.obs.obsMasked(i) = row.masked;
+  }
+  if (activeGiven && !thinned) {
+    im.fitCount = int16_t(activeRows.size());
+    for (int i = 1; i <= im.fitCount; ++i) {
+      const Row& row = activeRows[std::size_t(i - 1)];
+      im.fitTime(i) = row.time;
+      im.fitHead(i) = row.head;
+      im.fitCalc(i) = row.calc;
+    }
+  } else {
+    rebuildActiveOf(im);
+  }
+  if (!windowGiven || thinned) im.window.setAll(im.fitCount);
+  std::string fault = checkDataSet(im);
+  if (!fault.empty()) return fail(0, fault);
+  r.ok = true;
+  out = im;
+  return r;
+}
+
+bool ASCIO(const Text<10>& commandWord, const Text<16>& fileName) {
+  Text<10> w = commandWord;
+  UPCASE(w);
+  int first = FSTNBK(w);
+  char c = first > 0 ? w(first) : ' ';
+  if (c != 'R' && c != 'W') return false;
+  bool reading = c == 'R';
+  Text<16> file = fileName;
+  UPCASE(file);
+  bool asked = file.isBlank();
+  if (asked) {
+    if (reading)
+      GETFLN(file, kTextExtension);
+    else
+      GETFLO(file, kTextExtension);
+  } else {
+    FLEXT(file, kTextExtension);
+  }
+  std::string name = nameOf(file);
+  if (name.empty()) return false;
+  return reading ? readText(name) : writeText(name, asked);
+}

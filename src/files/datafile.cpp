@@ -1,0 +1,426 @@
+#include "files/datafile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include "console/console.h"
+#include "files/image.h"
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "reports/report.h"
+#include "shell/paths.h"
+#include "shell/statement.h"
+
+namespace fs = std::filesystem;
+
+DataSetCatalogue catalogue;
+
+namespace {
+
+// Host path of the open file, fixed when it was opened, so that a later
+// SET DIRECTORY does not move the file under the catalogue.
+fs::path gOpenPath;
+
+const Text<3> kDataExtension{"DAT"};
+
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// SQLite's words for the detail line of a box: one line, upper case, short.
+std::string detailLine() {
+  std::string d = storeDetail();
+  d = d.substr(0, d.find('\n'));
+  if (d.size() > 60) d.resize(60);
+  return upper(d);
+}
+
+std::string problem(StoreStatus st, const std::string& file) {
+  switch (st) {
+    case StoreStatus::FileMissing:
+      return "FILE " + file + " NOT FOUND";
+    case StoreStatus::NotOurs:
+      return file + " IS NOT A VARNOK DATA SET FILE";
+    case StoreStatus::Damaged:
+      return "DATA SET FILE " + file + " IS DAMAGED;" + detailLine();
+    case StoreStatus::Newer:
+      return file + " WAS WRITTEN BY A NEWER VERSION OF VARNOK";
+    case StoreStatus::Busy:
+      return file + " IS IN USE BY ANOTHER PROGRAM;TRY AGAIN LATER";
+    case StoreStatus::IoFailed:
+      return "CANNOT USE FILE " + file + ";" + detailLine();
+    default:
+      return "FILE " + file + ": UNEXPECTED ERROR";
+  }
+}
+
+// Left-justified, upper case, cut to 8.
+Text<8> dataSetKey(const Text<8>& name) {
+  Text<8> key = name;
+  UPCASE(key);
+  int first = FSTNBK(key);
+  if (first > 1) key.assign(key.trimmed().substr(std::size_t(first - 1)));
+  return key;
+}
+
+std::string nameOf(const Text<16>& file) {
+  std::string s = file.trimmed();
+  std::size_t b = s.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+// A DOS name to the host file; says why not in a box.
+bool resolve(const Text<16>& file, fs::path& out) {
+  std::string name = nameOf(file);
+  if (!vpc::deviceName(name).empty()) {
+    MSGWRN(name + " IS A DEVICE, NOT A DATA SET FILE");
+    return false;
+  }
+  int err = 0;
+  auto p = vpc::dos::hostPath(name, &err);
+  if (!p) {
+    if (err == vpc::dos::kInvalidDrive)
+      MSGWRN("DRIVE OF " + name + " IS INVALID");
+    else if (err == vpc::dos::kNotReady)
+      MSGWRN("DRIVE OF " + name + " IS NOT READY");
+    else
+      MSGWRN("PATH OF " + name + " NOT FOUND");
+    return false;
+  }
+  out = *p;
+  return true;
+}
+
+bool samePlace(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
+void fillCatalogue(const FileContents& fc) {
+  catalogue.names.fill(Text<8>());
+  int n = std::min<int>(int(fc.names.size()), kMaxDataSetsPerFile);
+  for (int i = 1; i <= n; ++i) catalogue.names(i).assign(fc.names[std::size_t(i - 1)]);
+  catalogue.count = int16_t(n);
+  catalogue.followingFile.assign(fc.followingFile);
+}
+
+void becomeOpen(const Text<16>& file, const fs::path& path, const FileContents& fc) {
+  fillCatalogue(fc);
+  catalogue.fileName.assign(nameOf(file));
+  catalogue.open = true;
+  gOpenPath = path;
+}
+
+// Open (creating when asked and agreed) and verify; fc gets the contents.
+bool openChecked(const Text<16>& file, const fs::path& path, bool askCreate, FileContents& fc) {
+  std::string name = nameOf(file);
+  StoreStatus st = checkDataFile(path);
+  if (st == StoreStatus::FileMissing) {
+    bool yes = !askCreate;
+    if (askCreate) ASKYN("FILE " + name + " DOES NOT EXIST;CREATE IT?", yes);
+    if (!yes) return false;
+    st = createDataFile(path);
+  }
+  if (st == StoreStatus::Ok) st = readContents(path, fc);
+  if (st != StoreStatus::Ok) {
+    MSGWRN(problem(st, name) + ";NOTHING OPENED");
+    return false;
+  }
+  return true;
+}
+
+enum class Command { Get, Save, Replace, Submit, Unknown };
+
+Command commandOf(const Text<10>& word) {
+  Text<10> w = word;
+  UPCASE(w);
+  std::string s = w.trimmed();
+  s.erase(0, s.find_first_not_of(' '));
+  auto starts = [&](const char* full, std::size_t least) {
+    std::string f = full;
+    return s.size() >= least && s.size() <= f.size() && f.compare(0, s.size(), s) == 0;
+  };
+  if (starts("GET", 1)) return Command::Get;
+  if (starts("SAVE", 2)) return Command::Save;
+  if (starts("SUBMIT", 2)) return Command::Submit;
+  if (starts("REPLACE", 1)) return Command::Replace;
+  return Command::Unknown;
+}
+
+void reportStored(Command c, const std::string& name, const std::string& file, bool replaced) {
+  switch (c) {
+    case Command::Save:
+      consoleLine(" DATA SET " + name + " SAVED ON " + file);
+      break;
+    case Command::Replace:
+      if (replaced)
+        consoleLine(" DATA SET " + name + " REPLACED ON " + file);
+      else
+        consoleLine(" DATA SET " + name + " WAS NOT ON " + file + " - SAVED AS NEW");
+      break;
+    default:
+      consoleLine(" DATA SET " + name + " SUBMITTED FOR BATCH INVERSION ON " + file);
+      break;
+  }
+}
+
+// The open file is full: go along its chain of following files, asking for
+// a new one at the end, and store there. The file that takes the data set
+// becomes the open file.
+bool storeOnContinuation(const DataSetImage& im, StoreMode mode, Command c) {
+  std::string name = im.dataSetName.trimmed();
+  Text<16> fullName = catalogue.fileName;
+  fs::path fullPath = gOpenPath;
+  Text<16> next = catalogue.followingFile;
+  std::set<fs::path> visited;
+  std::error_code ec;
+  visited.insert(fs::weakly_canonical(fullPath, ec));
+
+  for (;;) {
+    bool linkNeeded = next.isBlank();
+    if (linkNeeded) {
+      MSGINF("FILE " + nameOf(fullName) + " IS FULL (99 DATA SETS);NAME A CONTINUATION FILE FOR " +
+             name);
+      GETFLN(next, kDataExtension);
+      UPCASE(next);
+      if (next.isBlank()) {
+        MSGWRN("DATA SET " + name + " NOT STORED");
+        return false;
+      }
+    } else {
+      consoleLine(" FILE " + nameOf(fullName) + " IS FULL - CONTINUING ON " + nameOf(next));
+    }
+    fs::path nextPath;
+    if (!resolve(next, nextPath)) return false;
+    bool loop = false;
+    for (const fs::path& v : visited) loop = loop || samePlace(v, nextPath);
+    if (loop) {
+      MSGWRN(nameOf(next) + " IS ALREADY IN THIS CHAIN OF FILES;DATA SET " + name + " NOT STORED");
+      return false;
+    }
+    FileContents fc;
+    if (!openChecked(next, nextPath, false, fc)) return false;
+
+    bool replaced = false;
+    StoreStatus st = writeDataSet(nextPath, im, mode, &replaced, &fc);
+    if (st == StoreStatus::Full) {
+      fullName = next;
+      fullPath = nextPath;
+      next.assign(fc.followingFile);
+      visited.insert(fs::weakly_canonical(nextPath, ec));
+      continue;
+    }
+    if (st == StoreStatus::NameExists) {
+      MSGWRN("DATA SET " + name + " IS ALREADY ON FILE " + nameOf(next) +
+             ";USE REPLACE TO STORE OVER IT");
+      return false;
+    }
+    if (st != StoreStatus::Ok) {
+      MSGWRN(problem(st, nameOf(next)) + ";DATA SET " + name + " NOT STORED");
+      return false;
+    }
+    // The data set is safe before the link is made: a crash in between
+    // leaves a continuation file that OPEN still finds.
+    if (linkNeeded) {
+      StoreStatus ls = writeFollowingFile(fullPath, nameOf(next));
+      if (ls != StoreStatus::Ok)
+        MSGWRN(problem(ls, nameOf(fullName)) + ";" + nameOf(next) + " NOT RECORDED AS ITS FOLLOWING FILE");
+    }
+    becomeOpen(next, nextPath, fc);
+    reportStored(c, name, nameOf(next), replaced);
+    return true;
+  }
+}
+
+}  // namespace
+
+bool OPNRFL(const Text<16>& fileName, bool following) {
+  Text<16> file = following ? catalogue.followingFile : fileName;
+  if (following) {
+    if (!catalogue.open) {
+      MSGWRN("NO DATA SET FILE OPEN");
+      return false;
+    }
+    if (file.isBlank()) {
+      MSGINF("NO FOLLOWING FILE IS NAMED ON " + nameOf(catalogue.fileName));
+      return false;
+    }
+  } else {
+    if (file.isBlank()) GETFLN(file, kDataExtension);
+    UPCASE(file);
+    if (file.isBlank()) return false;
+    // A name from the command line has not been through the file-name rules yet.
+    FLEXT(file, kDataExtension);
+    if (file.isBlank()) return false;
+  }
+  fs::path path;
+  if (!resolve(file, path)) return false;
+  FileContents fc;
+  if (!openChecked(file, path, true, fc)) return false;
+  becomeOpen(file, path, fc);
+  consoleLine(" FILE " + nameOf(file) + ": " + std::to_string(catalogue.count) +
+              (catalogue.count == 1 ? " DATA SET" : " DATA SETS"));
+  return true;
+}
+
+void closeDataFile() {
+  catalogue = DataSetCatalogue{};
+  gOpenPath.clear();
+}
+
+void SHWFIL() {
+  consoleLine("");
+  if (!catalogue.open) {
+    consoleLine(" NO DATA SET FILE OPEN");
+    return;
+  }
+  std::string file = nameOf(catalogue.fileName);
+  FileContents fc;
+  StoreStatus st = readContents(gOpenPath, fc);
+  if (st == StoreStatus::Ok) {
+    fillCatalogue(fc);
+  } else {
+    // Show what we last knew, after saying why it may be stale.
+    MSGWRN(problem(st, file));
+    fc = FileContents{};
+  }
+  int n = catalogue.count;
+  consoleLine(" DATA SET FILE " + file + ": " + std::to_string(n) + (n == 1 ? " DATA SET" : " DATA SETS"));
+  bool anySubmitted = false;
+  std::string line;
+  for (int i = 1; i <= n; ++i) {
+    bool submitted = std::size_t(i) <= fc.submitted.size() && fc.submitted[std::size_t(i - 1)];
+    anySubmitted = anySubmitted || submitted;
+    std::string number = std::to_string(i);
+    line += std::string(5 - number.size(), ' ') + number + (submitted ? '*' : ' ') +
+            catalogue.names(i).str();
+    if (i % 6 == 0 || i == n) {
+      consoleLine(line);
+      line.clear();
+    } else {
+      line += ' ';
+    }
+  }
+  if (anySubmitted) consoleLine(" * = SUBMITTED FOR BATCH INVERSION");
+  if (!catalogue.followingFile.isBlank())
+    consoleLine(" FOLLOWING FILE: " + nameOf(catalogue.followingFile));
+}
+
+void FILEIO(const Text<8>& nameIn, const Text<10>& commandWord) {
+  Command c = commandOf(commandWord);
+  if (c == Command::Unknown) return;
+  if (!catalogue.open) {
+    MSGWRN("NO DATA SET FILE OPEN;USE OPEN TO OPEN ONE");
+    return;
+  }
+  std::string file = nameOf(catalogue.fileName);
+  Text<8> key = dataSetKey(nameIn);
+
+  if (c == Command::Get) {
+    if (key.isBlank()) return;
+    DataSetImage im;
+    StoreStatus st = readDataSet(gOpenPath, key.trimmed(), im);
+    if (st == StoreStatus::Ok)
+      installDataSet(im);
+    else if (st == StoreStatus::NameMissing)
+      MSGWRN("DATA SET " + key.trimmed() + " IS NOT ON FILE " + file);
+    else
+      MSGWRN(problem(st, file));
+    return;
+  }
+
+  if (key.isBlank()) key = dataSetKey(activeObs.dataSetName);
+  if (key.isBlank()) {
+    MSGWRN("THE DATA SET HAS NO NAME;GIVE ONE AFTER THE COMMAND");
+    return;
+  }
+  DataSetImage im = currentDataSet();
+  im.dataSetName = key;
+  im.batchInvert = c == Command::Submit;
+  std::string fault = checkDataSet(im);
+  if (!fault.empty()) {
+    MSGWRN("DATA SET " + key.trimmed() + " CANNOT BE STORED:;" + fault);
+    return;
+  }
+  StoreMode mode = c == Command::Save ? StoreMode::New : StoreMode::Either;
+  bool replaced = false;
+  FileContents fc;
+  StoreStatus st = writeDataSet(gOpenPath, im, mode, &replaced, &fc);
+  bool stored = false;
+  if (st == StoreStatus::Ok) {
+    fillCatalogue(fc);
+    reportStored(c, key.trimmed(), file, replaced);
+    stored = true;
+  } else if (st == StoreStatus::Full) {
+    stored = storeOnContinuation(im, mode, c);
+  } else if (st == StoreStatus::NameExists) {
+    MSGWRN("DATA SET " + key.trimmed() + " IS ALREADY ON FILE " + file + ";USE REPLACE TO STORE OVER IT");
+  } else {
+    MSGWRN(problem(st, file) + ";DATA SET " + key.trimmed() + " NOT STORED");
+  }
+  if (stored) {
+    activeObs.dataSetName = key;
+    statusFlags.batchInvert = im.batchInvert;
+  }
+}
+
+void PURGV() {
+  if (!catalogue.open) {
+    MSGWRN("NO DATA SET FILE OPEN;USE OPEN TO OPEN ONE");
+    return;
+  }
+  SHWFIL();
+  if (catalogue.count == 0) return;
+  consoleLine("");
+  consoleWrite(" ENTER NAME OF DATA SET TO PURGE:");
+  Text<127> answer;
+  KBDLIN(answer);
+  consoleLine("");
+  if (answer(1) == 27) return;
+  UPCASE(answer);
+  int first = FSTNBK(answer);
+  if (first == 0) return;
+  Text<8> key;
+  key.assign(answer.trimmed().substr(std::size_t(first - 1)));
+  std::string name = key.trimmed(), file = nameOf(catalogue.fileName);
+
+  bool known = false;
+  for (int i = 1; i <= catalogue.count; ++i) known = known || catalogue.names(i) == key;
+  if (!known) {
+    MSGWRN("DATA SET " + name + " IS NOT ON FILE " + file);
+    return;
+  }
+  bool yes = false;
+  ASKYN("PURGE DATA SET " + name + " FROM " + file + ";ARE YOU SURE?", yes);
+  if (!yes) return;
+  FileContents fc;
+  StoreStatus st = removeDataSet(gOpenPath, name, &fc);
+  if (st == StoreStatus::Ok) {
+    fillCatalogue(fc);
+    consoleLine(" DATA SET " + name + " PURGED FROM " + file);
+  } else if (st == StoreStatus::NameMissing) {
+    MSGWRN("DATA SET " + name + " IS NOT ON FILE " + file);
+  } else {
+    MSGWRN(problem(st, file) + ";NOTHING PURGED");
+  }
+}
+
+bool nextSetName(int16_t& number, Text<8>& name) {
+  int n = catalogueCount();
+  int k = number == 100 ? n : number;
+  if (k < 1 || k > n) {
+    MSGINF("NOT AVAILABLE");
+    number = int16_t(std::clamp<int>(number, 0, n + 1));
+    return false;
+  }
+  name = catalogue.names(k);
+  return true;
+}
+
+void resetFilesState() { closeDataFile(); }
