@@ -116,6 +116,7 @@ void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics
     return;
   }
   if (graphics) {
+    CLRLIN(23);  // the Ctrl-K hint is longer than the prompt
     PUTSTR(23, 5, "PRESS ANY KEY TO CONTINUE");
     int ch, scan;
     KBDIN(ch, scan);

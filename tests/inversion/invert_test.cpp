@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "dataset/dataset.h"
+#include "inversion/invert.h"
+#include "inversion/leastsq.h"
+#include "models/forward.h"
+#include "models/units.h"
+#include "platform/frontend.h"
+#include "platform/headless/headless.h"
+#include "platform/keyboard.h"
+#include "dataset/field.h"
+#include "reports/report.h"
+
+namespace {
+
+constexpr uint16_t kCtrlK = 0x250B;
+
+class InvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetAll(); }
+  void TearDown() override {
+    vpc::setFrontEnd(nullptr);
+    resetAll();
+  }
+  static void resetAll() {
+    vpc::resetMachine();
+    resetConsoleState();
+    resetDatasetState();
+    resetModelsState();
+    resetReportsState();
+    resetInversionState();
+  }
+
+  // Heads of the Cooper model at S, T for the built-in times, each scaled by
+  // (1 + noise * z) with z standard normal from a fixed seed.
+  static void synthesize(float S, float T, float noise) {
+    modelParams.param(1) = S;
+    modelParams.param(2) = T;
+    analysisWindow.setAll(activeObs.fitCount);
+    statusFlags.modelCurrent = false;
+    CALC();
+    std::mt19937 gen(12345);
+    for (int i = 1; i <= activeObs.fitCount; ++i) {
+      // Box-Muller from the raw generator, the same on every platform.
+      const double u1 = (gen() + 1.0) / 4294967297.0, u2 = gen() / 4294967296.0;
+      const double z = std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+      activeObs.fitHead(i) = float(activeObs.fitCalc(i) * (1.0 + noise * z));
+    }
+    statusFlags.modelCurrent = false;
+  }
+
+  static void start(float S, float T) {
+    modelParams.param(1) = S;
+    modelParams.param(2) = T;
+    analysisWindow.setAll(activeObs.fitCount);
+    statusFlags.modelCurrent = false;
+  }
+
+  static std::string screen() { return vpc::screenText(); }
+  static std::string row(int r) {
+    std::istringstream in(screen());
+    std::string line;
+    for (int i = 0; i <= r && std::getline(in, line); ++i) {
+    }
+    return line;
+  }
+};
+
+bool contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
+
+TEST_F(InvertTest, RecoversKnownParametersFromNoisyHeads) {
+  const float S = 5e-5f, T = 1.5e-3f;
+  synthesize(S, T, 0.01f);
+  // The error of the true parameters: the best fit can only be as good.
+  start(S, T);
+  CALC();
+  const float trueRms = fitError.logRms;
+
+  start(3.9e-5f, 0.002f);
+  INVERT(10, 1.03f, 0.0f, false);
+  EXPECT_LE(fitError.logRms, trueRms * 1.01f);
+  EXPECT_TRUE(contains(screen(), "CONVERGENCE IN"));
+
+  // Standard errors of log10 S and log10 T from the misfit and the normal
+  // matrix of the last step: sigma^2 * diag((J'J)^-1).
+  const auto& ws = inversionWorkspace;
+  ASSERT_EQ(ws.np, 2);
+  const double a11 = ws.A[0], a12 = ws.A[2], a22 = ws.A[3];
+  const double det = a11 * a22 - a12 * a12;
+  const double var = double(fitError.logRms) * fitError.logRms * ws.nobs / (ws.nobs - 2);
+  const double sdS = std::sqrt(var * a22 / det), sdT = std::sqrt(var * a11 / det);
+  EXPECT_LE(std::fabs(std::log10(modelParams.param(1) / S)), 3 * sdS);
+  EXPECT_LE(std::fabs(std::log10(modelParams.param(2) / T)), 3 * sdT);
+  // T is the well-determined one: within a few percent.
+  EXPECT_NEAR(modelParams.param(2), T, 0.05 * T);
+  // Synthetic heads and error belong to the parameters found.
+  EXPECT_TRUE(statusFlags.modelCurrent);
+  const float found = fitError.logRms;
+  statusFlags.modelCurrent = false;
+  CALC();
+  EXPECT_EQ(fitError.logRms, found);
+}
+
+TEST_F(InvertTest, FixedParameterNeverMovesAndShowsInTheResolution) {
+  synthesize(5e-5f, 1.5e-3f, 0.01f);
+  start(3.9e-5f, 0.002f);
+  modelParams.paramFixed(1) = true;
+  INVERT(5, 1.03f, 0.0f, false);
+  EXPECT_EQ(modelParams.param(1), 3.9e-5f);
+  EXPECT_NE(modelParams.param(2), 0.002f);
+  ASSERT_TRUE(statusFlags.resolutionCurrent);
+  EXPECT_EQ(inversionWorkspace.Rat(1, 1), 0.0f);
+  EXPECT_EQ(inversionWorkspace.Rat(1, 2), 0.0f);
+  EXPECT_EQ(inversionWorkspace.Rat(2, 1), 0.0f);
+  EXPECT_GT(inversionWorkspace.Rat(2, 2), 0.9f);
+
+  CLRSCR();
+  SOPINT(5, activeObs.dataSetName);
+  RESOUT();
+  SOPTRM();
+  const std::string s = screen();
+  EXPECT_TRUE(contains(s, "         PARAMETER RESOLUTION MATRIX:\n")) << s;
+  EXPECT_TRUE(contains(s, "         \"*\" INDICATES FIXED PARAMETER\n")) << s;
+  EXPECT_TRUE(contains(s, "         S *  0.00  0.00\n")) << s;
+  EXPECT_TRUE(contains(s, "         T    0.00  ")) << s;
+  EXPECT_TRUE(contains(s, "\n                S     T\n")) << s;
+}
+
+TEST_F(InvertTest, ResolutionNotAvailable) {
+  CLRSCR();
+  SOPINT(5, activeObs.dataSetName);
+  RESOUT();
+  SOPTRM();
+  EXPECT_TRUE(contains(screen(), "         CURRENT RESOLUTION MATRIIX NOT AVAILABLE"));
+}
+
+TEST_F(InvertTest, TrialStepIsClampedToAFactorOf10To1Point5) {
+  auto& ws = inversionWorkspace;
+  ws.np = 2;
+  ws.A = {};
+  ws.A[0] = ws.A[3] = 1.0f;
+  ws.g[0] = 10.0f;
+  ws.g[1] = -10.0f;
+  ws.bestLogRms = 1e30f;
+  start(3.9e-5f, 0.002f);
+  bool abort = false;
+  ERMS(0.0f, abort);
+  EXPECT_FALSE(abort);
+  EXPECT_NEAR(ws.pBest[0], 3.9e-5 * std::pow(10.0, 1.5), 1e-6 * ws.pBest[0]);
+  EXPECT_NEAR(ws.pBest[1], 0.002 * std::pow(10.0, -1.5), 1e-6 * ws.pBest[1]);
+  // The trial is undone.
+  EXPECT_NEAR(modelParams.param(1), 3.9e-5f, 1e-11);
+  EXPECT_NEAR(modelParams.param(2), 0.002f, 1e-9);
+  EXPECT_FALSE(statusFlags.modelCurrent);
+
+  // A whole step from far off moves each parameter by at most that factor.
+  synthesize(5e-5f, 1.5e-3f, 0.0f);
+  start(1e-8f, 1e-5f);
+  ADJUST(&activeObs.fitHead(1), &activeObs.fitCalc(1), activeObs.fitCount, abort);
+  const double dS = std::log10(modelParams.param(1) / 1e-8), dT = std::log10(modelParams.param(2) / 1e-5);
+  EXPECT_LE(std::fabs(dS), 1.5 + 1e-6);
+  EXPECT_LE(std::fabs(dT), 1.5 + 1e-6);
+  EXPECT_NEAR(std::max(std::fabs(dS), std::fabs(dT)), 1.5, 1e-6);
+}
+
+TEST_F(InvertTest, NoImprovingTrialLeavesParametersExactly) {
+  // S = 1.9: the 10 % rise for its sensitivity passes the limit of 2 and is
+  // replaced, so the linearisation points the wrong way and every trial that
+  // raises S is replaced as well; none beats the start.
+  synthesize(5e-5f, 1.5e-3f, 0.01f);
+  start(1.9f, 1e-5f);
+  CALC();
+  const float e0 = fitError.logRms;
+  bool abort = false;
+  ADJUST(&activeObs.fitHead(1), &activeObs.fitCalc(1), activeObs.fitCount, abort);
+  EXPECT_GT(inversionWorkspace.A[0] + inversionWorkspace.A[3], 0.0f);  // trials were made
+  EXPECT_EQ(modelParams.param(1), 1.9f);
+  EXPECT_EQ(modelParams.param(2), 1e-5f);
+  EXPECT_EQ(fitError.logRms, e0);
+  EXPECT_TRUE(statusFlags.modelCurrent);
+  EXPECT_TRUE(statusFlags.resolutionCurrent);
+  EXPECT_FALSE(contains(screen(), "NO PARAMETER COULD BE ADJUSTED"));
+}
+
+TEST_F(InvertTest, NothingToAdjust) {
+  struct Case {
+    const char* what;
+    bool fixS, fixT;
+    int16_t points;
+  } cases[] = {
+      {"every parameter fixed", true, true, 21},
+      {"no observation in the window", false, false, 0},
+  };
+  for (const auto& c : cases) {
+    resetAll();
+    modelParams.paramFixed(1) = c.fixS;
+    modelParams.paramFixed(2) = c.fixT;
+    activeObs.fitCount = c.points;
+    start(3.9e-5f, 0.002f);
+    INVERT(5, 1.03f, 1.0f, false);
+    const std::string s = screen();
+    EXPECT_TRUE(contains(s, "\n NO PARAMETER COULD BE ADJUSTED\n")) << c.what << "\n" << s;
+    EXPECT_EQ(modelParams.param(1), 3.9e-5f) << c.what;
+    EXPECT_EQ(modelParams.param(2), 0.002f) << c.what;
+    EXPECT_TRUE(contains(s, " CONVERGENCE IN   1 ITERATIONS")) << c.what;
+  }
+  // Nothing is resolved.
+  EXPECT_TRUE(statusFlags.resolutionCurrent);
+  EXPECT_EQ(inversionWorkspace.Rat(1, 1), 0.0f);
+  EXPECT_EQ(inversionWorkspace.Rat(2, 2), 0.0f);
+}
+
+TEST_F(InvertTest, NoIterations) {
+  start(3.9e-5f, 0.002f);
+  INVERT(0, 1.03f, 1.0f, false);
+  const std::string s = screen();
+  EXPECT_TRUE(contains(s, "\n   0 ITERATIONS EXHAUSTED\n")) << s;
+  EXPECT_TRUE(statusFlags.modelCurrent);  // the current error was computed
+  EXPECT_EQ(modelParams.param(1), 3.9e-5f);
+  EXPECT_EQ(modelParams.param(2), 0.002f);
+  // Rows 22 and 23 were cleared before the closing lines scrolled up.
+  EXPECT_FALSE(contains(s, "DATA SET:"));
+  EXPECT_FALSE(contains(s, "ctrl-K"));
+  // The parameter display, before it scrolled away.
+  resetAll();
+  INVERT(0, 1.03f, 1.0f, false);
+  EXPECT_EQ(workingRow, 1);
+  EXPECT_EQ(workingCol, 70);
+}
+
+TEST_F(InvertTest, ParameterDisplay) {
+  // Graphics-screen runs do not scroll: the layout stays where it was put.
+  vpc::HeadlessFrontEnd fe(vpc::parseKeyScript("x"), "");
+  vpc::setFrontEnd(&fe);
+  synthesize(5e-5f, 1.5e-3f, 0.01f);
+  start(3.9e-5f, 0.002f);
+  int updates = 0;
+  std::string errorLine;
+  INVERT(1, 1.03f, 0.0f, true, [&](const float*) {
+    ++updates;
+    errorLine = row(22);
+  });
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(errorLine.substr(0, 29), " DATA SET: DEFAULT, ERROR = :");
+  EXPECT_EQ(row(1).substr(20, 17), "   STORAGE COEFF:");
+  EXPECT_EQ(row(2).substr(20, 17), "  TRANSMISSIVITY:");
+  EXPECT_EQ(row(2).substr(47), "square   m/sec");
+  EXPECT_EQ(row(1).substr(37, 8), FPNOUTText(modelParams.param(1), 8));
+  EXPECT_EQ(row(2).substr(37, 8), FPNOUTText(modelParams.param(2), 8));
+  // One iteration of one allowed, not converged: rows 22 and 23 cleared,
+  // no key wanted.
+  EXPECT_EQ(row(22), "");
+  EXPECT_FALSE(fe.exhausted());
+}
+
+TEST_F(InvertTest, SmallFirstImprovementConverges) {
+  synthesize(5e-5f, 1.5e-3f, 0.01f);
+  start(3.9e-5f, 0.002f);
+  INVERT(10, 1.03f, 0.0f, false);
+  const float S = modelParams.param(1), T = modelParams.param(2);
+  // From the fitted point a further step gains less than a factor 1.03.
+  CLRSCR();
+  INVERT(5, 1.03f, 0.0f, false);
+  EXPECT_TRUE(contains(screen(), "\n CONVERGENCE IN   1 ITERATIONS\n")) << screen();
+  EXPECT_NEAR(modelParams.param(1), S, 0.05 * S);
+  EXPECT_NEAR(modelParams.param(2), T, 0.01 * T);
+
+  // An error already below the target still gets one iteration.
+  synthesize(5e-5f, 1.5e-3f, 0.005f);
+  start(5e-5f, 1.5e-3f);
+  CALC();
+  ASSERT_LT(fitError.percent, 1.0f);
+  CLRSCR();
+  INVERT(5, 0.0f, 1.0f, false);
+  EXPECT_TRUE(contains(screen(), "\n CONVERGENCE IN   1 ITERATIONS\n")) << screen();
+  EXPECT_NE(modelParams.param(2), 1.5e-3f);
+}
+
+TEST_F(InvertTest, IterationLimit) {
+  synthesize(5e-5f, 1.5e-3f, 0.01f);
+  start(1e-8f, 1e-5f);
+  INVERT(2, 1.03f, 0.0f, false);
+  EXPECT_TRUE(contains(screen(), "\n   2 ITERATIONS EXHAUSTED\n")) << screen();
+}
+
+TEST_F(InvertTest, SizeLimit) {
+  for (int i = 1; i <= 60; ++i) {
+    activeObs.fitTime(i) = float(i);
+    activeObs.fitHead(i) = 0.5f / float(i);
+  }
+  activeObs.fitCount = 60;
+  modelParams.paramCount = 15;
+  start(3.9e-5f, 0.002f);
+  INVERT(1, 1.03f, 0.0f, false);
+  const std::string s = screen();
+  EXPECT_TRUE(contains(s, "\n NUMBER OF PARAMETERS TIMES NUMBER OF OBSERVATIONS\nMUST BE .LE. 890\n")) << s;
+  EXPECT_EQ(modelParams.param(1), 3.9e-5f);
+  EXPECT_EQ(modelParams.param(2), 0.002f);
+  EXPECT_FALSE(statusFlags.resolutionCurrent);
+}
+
+TEST_F(InvertTest, CtrlKStopsTheRun) {
+  synthesize(5e-5f, 1.5e-3f, 0.01f);
+  start(3.9e-5f, 0.002f);
+  vpc::keyboard().push(vpc::key::word(0x1E, 'a'));
+  vpc::keyboard().push(kCtrlK);
+  INVERT(5, 1.03f, 0.0f, false);
+  // Seen at the first trial of the first step: nothing was changed.
+  EXPECT_EQ(modelParams.param(1), 3.9e-5f);
+  EXPECT_EQ(modelParams.param(2), 0.002f);
+  EXPECT_TRUE(contains(screen(), "\n CONVERGENCE IN   1 ITERATIONS\n")) << screen();
+  EXPECT_FALSE(vpc::keyboard().waiting());  // the other key went too
+  EXPECT_TRUE(statusFlags.resolutionCurrent);
+}
+
+TEST_F(InvertTest, CtrlKOnTheGraphicsScreenKeepsTheLastStep) {
+  vpc::HeadlessFrontEnd fe(vpc::parseKeyScript("x"), "");
+  vpc::setFrontEnd(&fe);
+  synthesize(5e-5f, 1.5e-3f, 0.01f);
+  start(3.9e-5f, 0.002f);
+  float S1 = 0, T1 = 0;
+  std::vector<float> calc1;
+  int updates = 0;
+  // Ctrl-K typed while the curve of the first iteration is drawn.
+  INVERT(5, 1.03f, 0.0f, true, [&](const float*) {
+    ++updates;
+    S1 = modelParams.param(1);
+    T1 = modelParams.param(2);
+    calc1.assign(activeObs.fitCalc.data(), activeObs.fitCalc.data() + activeObs.fitCount);
+    vpc::keyboard().push(kCtrlK);
+  });
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(modelParams.param(1), S1);
+  EXPECT_EQ(modelParams.param(2), T1);
+  // The heads the screen shows: those of the start of the interrupted step.
+  EXPECT_EQ(std::vector<float>(activeObs.fitCalc.data(), activeObs.fitCalc.data() + activeObs.fitCount), calc1);
+  EXPECT_EQ(row(23).substr(5), "PRESS ANY KEY TO CONTINUE");
+  EXPECT_TRUE(fe.exhausted());  // the key was waited for
+}
+
+TEST_F(InvertTest, ErrorDisplay) {
+  int col = 1;
+  ERROUT(Text<8>("WELL7"), 0, 22, col);
+  EXPECT_EQ(col, 1 + 10 + 5 + 11);
+  EXPECT_EQ(row(22), " DATA SET: WELL7, ERROR = :");
+  struct Case {
+    float percent;
+    const char* shown;
+  } cases[] = {
+      {2.345f, " 2.3%"},      {0.04f, " 0.0%"},         {99999.0f, " 99999.0%"},
+      {123456.0f, " 1.23E+05%"}, {12345.67f, " 12345.7%"},
+  };
+  for (const auto& c : cases) {
+    PUTSTR(22, col, std::string(30, 'x'));
+    fitError.percent = c.percent;
+    ERROUT(Text<8>("WELL7"), 3, 22, col);
+    const std::string shown = c.shown;
+    EXPECT_EQ(row(22).substr(std::size_t(col)), shown + std::string(20 - shown.size(), ' ') + "xxxxxxxxxx")
+        << c.percent;
+  }
+}
+
+}  // namespace
