@@ -119,7 +119,9 @@ void SOPTRM() {
     for (int i = 0; i < r.pageLength - r.lineCount + 1; ++i) channelLine(ch, "");
   }
   for (int i = 0; i < 3; ++i) channelLine(ch, "");
-  channelLine(ch, "\f");
+  // The form feed ends the report: no line end after it, so the next
+  // report starts at the top of the new page.
+  ch->write("\f");
   ch->flush();
 }
 

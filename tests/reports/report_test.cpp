@@ -59,7 +59,8 @@ class ReportTest : public ConsoleTest {
       lines.push_back(all.substr(p, q - p));
       p = q + 2;
     }
-    EXPECT_EQ(p, all.size()) << "every line ends with CR LF";
+    if (p < all.size()) lines.push_back(all.substr(p));  // the closing form feed
+    EXPECT_TRUE(all.empty() || all.back() == '\f');
     return lines;
   }
 
