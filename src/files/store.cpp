@@ -77,12 +77,11 @@ class Stmt {
 
   void bindInt(int i, long long v) { sqlite3_bind_int64(s_, i, v); }
   void bindReal(int i, float v) {
-    // SQLite would turn NaN into NULL on its own; do the same for infinities
-    // so that reading back is one rule.
-    if (std::isfinite(v))
-      sqlite3_bind_double(s_, i, double(v));
-    else
+    // SQLite keeps infinities but turns NaN into NULL; colReal reads NULL back as NaN.
+    if (std::isnan(v))
       sqlite3_bind_null(s_, i);
+    else
+      sqlite3_bind_double(s_, i, double(v));
   }
   void bindText(int i, const std::string& v) {
     sqlite3_bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
@@ -418,18 +417,11 @@ StoreStatus createDataFile(const fs::path& file) {
     if (st != StoreStatus::Ok) return st;
     st = db.exec("BEGIN IMMEDIATE");
     if (st != StoreStatus::Ok) return st;
-    long long pages = -1;
-    {
-      Stmt s(db, "PRAGMA page_count");
-      if (!s.ok()) st = s.status();
-      else if (int rc = s.step(); rc != SQLITE_ROW) st = statusOf(rc);
-      else pages = s.colInt(0);
-    }
-    if (st != StoreStatus::Ok) {
-      db.rollback();
-      return st;
-    }
-    if (pages == 0) {
+    // Holding the write lock, the file must still be empty: never write
+    // into something that appeared meanwhile.
+    std::error_code sizeError;
+    bool empty = fs::file_size(file, sizeError) == 0 && !sizeError;
+    if (empty) {
       std::string sql = "PRAGMA application_id = " + std::to_string(kDataFileApplicationId) +
                         "; PRAGMA user_version = " + std::to_string(kDataFileSchemaVersion) + "; " +
                         schemaSql();
@@ -442,8 +434,7 @@ StoreStatus createDataFile(const fs::path& file) {
     }
     db.rollback();
   }
-  // Someone filled the file since we looked: never write into it, only see
-  // whether it is a data-set file after all.
+  // Someone filled the file since we looked: see whether it is ours after all.
   return checkDataFile(file);
 }
 

@@ -11,7 +11,7 @@
 //   observations(dataSet, idx, obsTime, obsHead, obsCalc, obsMasked)
 //   activePoints(dataSet, idx, fitTime, fitHead, fitCalc)
 // Catalogue order is the order of position; REPLACE keeps a data set's
-// position. Non-finite reals are kept as NULL and read back as NaN.
+// position. NaN is kept as NULL and read back as NaN.
 // Rollback journal, synchronous FULL: after each command the .DAT file on
 // its own holds every finished change, and an interrupted one is rolled back
 // by the next opener.

@@ -1,0 +1,189 @@
+#include "files/ascii.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/files_fixture.h"
+
+namespace {
+
+class AsciiTest : public FilesTest {
+ protected:
+  std::string lineOf(const std::string& text, const std::string& start) {
+    std::size_t p = text.find("\n" + start);
+    if (p == std::string::npos) return "";
+    std::size_t e = text.find('\n', p + 1);
+    return text.substr(p + 1, e - p - 1);
+  }
+};
+
+TEST_F(AsciiTest, EveryFieldSurvivesWriteAndRead) {
+  fillDistinct(3);
+  statusFlags.batchInvert = true;
+  DataSetImage written = currentDataSet();
+  keys("");
+  ASSERT_TRUE(ASCIO(Text<10>("WRITE"), Text<16>("well3")));
+  std::string text = readFile(driveC() / "WELL3.TXT");  // the default extension
+
+  resetDatasetState();
+  resetModelsState();
+  keys("");
+  ASSERT_TRUE(ASCIO(Text<10>("RE"), Text<16>("WELL3.TXT")));
+  expectSameDataSet(written, currentDataSet());
+  EXPECT_TRUE(statusFlags.batchInvert);
+
+  // The form as documented, checked by hand for a few fields.
+  EXPECT_EQ(lineOf(text, "dataSetName"), "dataSetName       = FILLED");
+  EXPECT_EQ(lineOf(text, "client"), "client            = \"  Client with leading blanks\"");
+  EXPECT_EQ(lineOf(text, "curveTimeUnit"), "curveTimeUnit     = hr");
+  EXPECT_EQ(lineOf(text, "paramFixed1"), "paramFixed1       = FIXED");
+  EXPECT_EQ(lineOf(text, "paramFixed2"), "paramFixed2       = FREE");
+  EXPECT_EQ(lineOf(text, "observations"), "observations      = 23");
+  EXPECT_NE(text.find("activePoints      = 17"), std::string::npos);
+  EXPECT_NE(text.find("NaN"), std::string::npos);
+}
+
+TEST_F(AsciiTest, TheStartUpDataSetAsText) {
+  std::string text = formatDataSet(currentDataSet());
+  EXPECT_EQ(lineOf(text, "dataSetName"), "dataSetName       = DEFAULT");
+  EXPECT_EQ(lineOf(text, "location"), "location          = Dawsonville, GA");
+  EXPECT_EQ(lineOf(text, "client"), "client            =");
+  EXPECT_EQ(lineOf(text, "param1"), "param1            = 3.9e-05");
+  EXPECT_EQ(lineOf(text, "modelType"), "modelType         = 1");
+  EXPECT_EQ(lineOf(text, "wellDistanceUnit"), "wellDistanceUnit  = m");
+  // Observation lines: time, head, mask, calculated head.
+  std::size_t p = text.find("observations      = 21\n");
+  ASSERT_NE(p, std::string::npos);
+  std::size_t row = text.find('\n', text.find('\n', p) + 1) + 1;  // past the column comment
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%16s%16s%6s%16s", "3", "0.457", "0", "0");
+  EXPECT_EQ(text.substr(row, 54), buf);
+  // The working copy is what the table gives: not written.
+  EXPECT_EQ(text.find("activePoints"), std::string::npos);
+}
+
+TEST_F(AsciiTest, PlainColumns) {
+  wellInfo.client = Text<30>("kept from before");
+  activeObs.dataSetName = Text<8>("OLD");
+  writeFile(driveC() / "PLAIN.TXT",
+            "# slug test, well 4\n"
+            "time head mask\n"
+            "\n"
+            "1.5 0.40\n"
+            "3\t0.31\t1\n"
+            "4.5, 0.25, 0\n"
+            "6;0,2\n"
+            "  7.5   0.16  \r\n");
+  keys("");
+  ASSERT_TRUE(ASCIO(Text<10>("READ"), Text<16>("PLAIN")));
+  ASSERT_EQ(obsTable.obsCount, 5);
+  const float t[] = {1.5f, 3, 4.5f, 6, 7.5f}, h[] = {0.4f, 0.31f, 0.25f, 0.2f, 0.16f};
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_FLOAT_EQ(obsTable.obsTime(i), t[i - 1]) << i;
+    EXPECT_FLOAT_EQ(obsTable.obsHead(i), h[i - 1]) << i;
+    EXPECT_EQ(obsTable.obsMasked(i), i == 2) << i;
+    EXPECT_EQ(obsTable.obsCalc(i), 0.0f);
+  }
+  EXPECT_EQ(activeObs.fitCount, 4);
+  EXPECT_FLOAT_EQ(activeObs.fitTime(2), 4.5f);
+  EXPECT_EQ(analysisWindow.fitLast, 4);
+  // No name or kind in the file: the command loop puts in its own.
+  EXPECT_TRUE(activeObs.dataSetName.isBlank());
+  EXPECT_TRUE(activeObs.dataKind.isBlank());
+  EXPECT_EQ(wellInfo.client.trimmed(), "kept from before");
+}
+
+TEST_F(AsciiTest, LoggerCsvIsThinnedTo60InLogTime) {
+  std::string csv = "Serial number: 20411\n"
+                    "\"Date\",\"Clock\",\"Elapsed Time (s)\",\"Level, m\",\"Temperature (C)\"\n";
+  for (int i = 1; i <= 500; ++i) {
+    char row[160];
+    std::snprintf(row, sizeof row, "2024-05-01,10:%02d:%02d,%d,%.5f,12.5\n", i / 60, i % 60, i,
+                  0.5 * std::exp(-i / 150.0));
+    csv += row;
+  }
+  writeFile(driveC() / "LOGGER.CSV", csv);
+  auto& k = keys(" ");
+  ASSERT_TRUE(ASCIO(Text<10>("READ"), Text<16>("LOGGER.CSV")));
+  EXPECT_NE(shotWith(k, "500 OBSERVATIONS IN LOGGER.CSV"), nullptr);
+  EXPECT_NE(shotWith(k, "60 KEPT, SPREAD EVENLY IN LOG TIME"), nullptr);
+
+  ASSERT_EQ(obsTable.obsCount, 60);
+  EXPECT_EQ(obsTable.obsTime(1), 1.0f);
+  EXPECT_EQ(obsTable.obsTime(60), 500.0f);
+  int late = 0;
+  for (int i = 1; i <= 60; ++i) {
+    if (i > 1) {
+      EXPECT_GT(obsTable.obsTime(i), obsTable.obsTime(i - 1));
+    }
+    // Each head stays with its time.
+    EXPECT_NEAR(obsTable.obsHead(i), 0.5 * std::exp(-obsTable.obsTime(i) / 150.0), 1e-5);
+    if (obsTable.obsTime(i) > 250) ++late;
+  }
+  // Even in log time: the second half of the record (a ninth of the log
+  // range) gets 7 points, where an even spread in time would give 30.
+  EXPECT_EQ(late, 7);
+  // Where the samples are closer than the log steps, every one is taken.
+  for (int i = 1; i <= 30; ++i) EXPECT_EQ(obsTable.obsTime(i), float(i));
+}
+
+TEST_F(AsciiTest, ThinningPicksTheNearestInLogTime) {
+  // Ten points, four kept: log targets at 1, 2.15, 4.64, 10 (checked by hand).
+  std::vector<float> t{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  EXPECT_EQ(thinByLogTime(t, 4), (std::vector<int>{0, 1, 4, 9}));
+  EXPECT_EQ(thinByLogTime({1, 2, 3}, 4), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(AsciiTest, UnreadableFilesLeaveTheDataSetAlone) {
+  struct Case {
+    const char* text;
+    const char* where;  // start of the box's first line
+    const char* fault;
+  } cases[] = {
+      {"1 0.5\n2 0.4\n\n# note\n3 x\n", "FILE BAD.TXT, LINE 5:", "NUMBER EXPECTED FOR THE HEAD"},
+      {"1 0.5 2\n", "FILE BAD.TXT, LINE 1:", "MASK FLAG MUST BE 0 OR 1"},
+      {"dataSetName = A\ncolour = red\n", "FILE BAD.TXT, LINE 2:", "UNKNOWN KEY COLOUR"},
+      {"dataSetName = A\nobservations = 3\n1 0.5\n2 0.4\n", "FILE BAD.TXT, LINE 2:",
+       "3 OBSERVATIONS ANNOUNCED, 2 GIVEN"},
+      {"modelType = 7\n", "FILE BAD.TXT, LINE 1:", "MODELTYPE: WHOLE NUMBER FROM 1 TO 4 EXPECTED"},
+      {"dataSetName = TOOLONGNAME\n", "FILE BAD.TXT, LINE 1:", "DATASETNAME: AT MOST 8 CHARACTERS"},
+      {"dataKind = SLUG\n1 0.5\n", "FILE BAD.TXT, LINE 2:", "KEY = VALUE EXPECTED"},
+      {"time,head\n", "FILE BAD.TXT:", "NO LINES OF TIME AND HEAD FOUND"},
+      {"", "FILE BAD.TXT:", "THE FILE IS EMPTY"},
+  };
+  fillDistinct(4);
+  DataSetImage before = currentDataSet();
+  for (const Case& c : cases) {
+    writeFile(driveC() / "BAD.TXT", c.text);
+    auto& k = keys(" ");
+    EXPECT_FALSE(ASCIO(Text<10>("READ"), Text<16>("BAD")));
+    EXPECT_NE(shotWith(k, c.where), nullptr) << c.text;
+    EXPECT_NE(shotWith(k, c.fault), nullptr) << c.text;
+    EXPECT_NE(shotWith(k, "DATA SET NOT CHANGED"), nullptr) << c.text;
+    expectSameDataSet(before, currentDataSet());
+  }
+  auto& k = keys(" ");
+  EXPECT_FALSE(ASCIO(Text<10>("READ"), Text<16>("MISSING")));
+  EXPECT_NE(shotWith(k, "FILE MISSING.TXT NOT FOUND"), nullptr);
+}
+
+TEST_F(AsciiTest, WriteAsksBeforeOverwriting) {
+  writeFile(driveC() / "OLD.TXT", "keep me");
+  auto& k = keys("N");
+  EXPECT_FALSE(ASCIO(Text<10>("WRITE"), Text<16>("OLD")));
+  EXPECT_NE(shotWith(k, "FILE OLD.TXT EXISTS"), nullptr);
+  EXPECT_EQ(readFile(driveC() / "OLD.TXT"), "keep me");
+  keys("Y");
+  EXPECT_TRUE(ASCIO(Text<10>("W"), Text<16>("OLD")));
+  EXPECT_EQ(readFile(driveC() / "OLD.TXT"), formatDataSet(currentDataSet()));
+  // No scratch file is left beside it.
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(driveC())) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
