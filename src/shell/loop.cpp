@@ -1,6 +1,8 @@
 #include "shell/loop.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "dataset/dataset.h"
@@ -11,12 +13,20 @@
 #include "models/units.h"
 #include "platform/frontend.h"
 #include "reports/report.h"
+#include "files/ascii.h"
+#include "files/datafile.h"
+#include "shell/config.h"
+#include "shell/help.h"
 #include "shell/keywords.h"
+#include "shell/paths.h"
 #include "shell/menu.h"
 #include "shell/program.h"
 #include "shell/statement.h"
 
 LoopState loopState;
+
+static void editData();
+static void showDirectory();
 
 void resetLoopState() { loopState = LoopState{}; }
 
@@ -163,9 +173,9 @@ static void cmdShow() {
     RESOUT();
     SOPTRM();
   } else if (isSecond(cmd::FILE)) {
-    notAvailable("SHOW FILE");
+    SHWFIL();
   } else if (isSecond(cmd::DIRECTORY)) {
-    notAvailable("SHOW DIRECTORY");
+    showDirectory();
     return;
   } else {
     invalidWord(w);
@@ -174,27 +184,176 @@ static void cmdShow() {
   statusFlags.pausePending = statusFlags.menuMode;
 }
 
+
+// ---------------------------------------------------------------- data-set files
+
+// GET and NEXT: fetch a data set by name and show it.
+static void fetch(const Text<8>& name) {
+  resetStatus();
+  FILEIO(name, Text<10>("GET"));
+  if (activeObs.dataSetName == name) showShort();
+  statusFlags.pausePending = statusFlags.menuMode;
+}
+
+static void cmdGet() {
+  Text<8> name = L.nameArgument;
+  if (name.isBlank()) {
+    SHWFIL();
+    if (!catalogueOpen() || catalogueCount() == 0) return;
+    consoleLine("");
+    consoleWrite(" ENTER 8-CHARACTER DATA SET NAME:");
+    Text<127> answer;
+    KBDLIN(answer);
+    consoleLine("");
+    if (answer(1) == 27) return;
+    UPCASE(answer);
+    int first = FSTNBK(answer);
+    if (first == 0) return;
+    name.assign(answer.trimmed().substr(std::size_t(first - 1)));
+  }
+  fetch(name);
+}
+
+static void fetchNumber() {
+  Text<8> name;
+  if (nextSetName(L.nextSetNumber, name))
+    fetch(name);
+  else
+    statusFlags.pausePending = statusFlags.menuMode;
+}
+
+static void cmdNext() {
+  if (L.secondWord.isBlank()) {
+    L.nextSetNumber = int16_t(L.nextSetNumber + 1);
+    if (!catalogueOpen()) {
+      L.nextSetNumber = 1;
+      if (!OPNRFL(L.fileArgument, false)) return;
+    }
+    fetchNumber();
+  } else if (isSecond(cmd::IS)) {
+    int16_t n = 0;
+    if (INUMIN(n) != 0) {
+      SHWFIL();
+      if (!catalogueOpen() || catalogueCount() == 0) return;
+      consoleLine("");
+      consoleWrite(" ENTER NUMBER OF NEXT DATA SET (I):");
+      int16_t second = 0;
+      I2IN(n, second);
+    }
+    L.nextSetNumber = n;
+    fetchNumber();
+  } else if (isSecond(cmd::FILE)) {
+    Text<10> word;
+    WORDIN(word, false);
+    if (is(word, cmd::IS)) {
+      Text<16> file;
+      WORDIN(file, false);
+      OPNRFL(file, false);
+      L.nextSetNumber = 0;
+    } else {
+      OPNRFL(followingFile(), true);
+      L.nextSetNumber = 0;
+    }
+  } else {
+    invalidWord(L.secondWord);
+  }
+}
+
+static void cmdBatch() {
+  if (!L.secondWord.isBlank()) {
+    invalidWord(L.secondWord);
+    return;
+  }
+  if (!OPNRFL(L.fileArgument, false)) return;
+  consoleLine("");
+  std::vector<std::string> visited;
+  for (;;) {
+    visited.push_back(catalogue.fileName.trimmed());
+    const int count = catalogueCount();
+    for (int i = 1; i <= count; ++i) {
+      Text<8> name = catalogueName(i);
+      FILEIO(name, Text<10>("GET"));
+      if (activeObs.dataSetName != name) continue;
+      bool model1 = modelParams.modelType == 1;
+      if (statusFlags.batchInvert && model1) {
+        resetStatus();
+        analysisWindow.setAll(activeObs.fitCount);
+        INVERT(inversionSettings.batchIterations, inversionSettings.minImprovementBatch,
+               inversionSettings.targetPercentBatch, false);
+        FILEIO(name, Text<10>("REPLACE"));
+      } else if (statusFlags.batchInvert) {
+        FILEIO(name, Text<10>("REPLACE"));
+      } else if (model1) {
+        int row = 0, col = 0;
+        GETCUR(row, col);
+        ERROUT(name, 0, row, col);
+        ERROUT(name, 1, row, col);
+        if (statusFlags.modelCurrent) {
+          consoleLine("");
+          GETCUR(row, col);
+          ERROUT(name, 0, row, col);
+          ERROUT(name, 1, row, col);
+          PUTSTR(row, col + 10, "REPLACE");
+        }
+      }
+      consoleLine("");
+    }
+    Text<16> next = followingFile();
+    if (next.isBlank()) break;
+    // A chain that leads back to a file already done would never end.
+    if (std::find(visited.begin(), visited.end(), next.trimmed()) != visited.end()) break;
+    if (!OPNRFL(next, true)) break;
+  }
+  statusFlags.pausePending = statusFlags.menuMode;
+}
+
+static void cmdReadWrite() {
+  bool reading = isCmd(cmd::READ);
+  if (!ASCIO(L.commandWord, L.fileArgument) || !reading) return;
+  if (activeObs.dataSetName.isBlank()) activeObs.dataSetName.assign("TESTDATA");
+  if (activeObs.dataKind.isBlank()) activeObs.dataKind.assign("SLUG");
+  MSGINF("PLEASE EDIT DATA PARAMETERS;TO CORRECT VALUES");
+  editData();
+}
+
+static void showDirectory() {
+  CLRSCR();
+  PUTSTR(5, 5, "Enter directory search path: ");
+  Text<16> pattern;
+  STREFS(5, 34, pattern.data(), 16);
+  if (!pattern.isBlank() && lastScanCode != 1) {
+    bool first = true;
+    PDIRGList(5, 4, 75, 22, pattern, first);
+  }
+  SETCUR(24, 0);
+  int ch = 0, scan = 0;
+  KBDIN(ch, scan);
+  CLRSCR();
+}
+
 static void cmdEdit();
 
 static void dispatch() {
   // First group, in this order: abbreviations that several words accept
   // go to the first of them.
   if (isCmd(cmd::HELP)) {
-    notAvailable("HELP");
+    HELP(L.secondWord, L.helpFileName);
   } else if (isCmd(cmd::CONVERT)) {
-    notAvailable("CONVERT");  // WIRE: CONVUNIT
+    CONVUNIT();
     resetStatus();
   } else if (isCmd(cmd::READ) || isCmd(cmd::WRITE)) {
     if (isSecond(cmd::PLATE))
       notAvailable(isCmd(cmd::READ) ? "READ PLATE" : "WRITE PLATE");
+    else if (!L.secondWord.isBlank())
+      invalidWord(L.secondWord);
     else
-      notAvailable(isCmd(cmd::READ) ? "READ" : "WRITE");
+      cmdReadWrite();
   } else if (isCmd(cmd::MASK)) {
     notAvailable("MASK");
   } else if (isCmd(cmd::NEXT)) {
-    notAvailable("NEXT");
+    cmdNext();
   } else if (isCmd(cmd::GET)) {
-    notAvailable("GET");
+    cmdGet();
   } else if (isCmd(cmd::INVERT)) {
     cmdInvert();
   } else if (isCmd(cmd::INTERPRET)) {
@@ -207,13 +366,18 @@ static void dispatch() {
     else
       invalidWord(L.secondWord);
   } else if (isCmd(cmd::OPEN)) {
-    notAvailable("OPEN");
+    // A second word that is no file name gives the name (8 characters).
+    Text<16> file = L.fileArgument;
+    if (file.isBlank() && !L.nameArgument.isBlank()) file.assign(L.nameArgument.trimmed());
+    OPNRFL(file, false);
+    L.nextSetNumber = 0;
   } else if (isCmd(cmd::CLOSE)) {
-    notAvailable("CLOSE");
+    closeDataFile();
+    L.nextSetNumber = 0;
   } else if (isCmd(cmd::SHOW)) {
     cmdShow();
   } else if (isCmd(cmd::BATCH)) {
-    notAvailable("BATCH");
+    cmdBatch();
   } else if (isCmd(cmd::EDIT)) {
     cmdEdit();
   } else if (isCmd(cmd::RENAME)) {
@@ -228,18 +392,18 @@ static void dispatch() {
     if (isSecond(cmd::PLOTTER))
       notAvailable("SET PLOTTER");
     else if (isSecond(cmd::DIRECTORY))
-      notAvailable("SET DIRECTORY");
+      SETPTH();
     else
       invalidWord(L.secondWord);
   } else {
     if (L.warnSecondWord) invalidWord(L.secondWord);
     // Second group: the second word, if any, was not wanted.
     if (isCmd(cmd::SAVE) || isCmd(cmd::REPLACE) || isCmd(cmd::SUBMIT)) {
-      notAvailable(isCmd(cmd::SAVE) ? "SAVE" : isCmd(cmd::REPLACE) ? "REPLACE" : "SUBMIT");
+      FILEIO(L.nameArgument, L.commandWord);
     } else if (isCmd(cmd::SHELL)) {
       notAvailable("SHELL");
     } else if (isCmd(cmd::PURGE)) {
-      notAvailable("PURGE");
+      PURGV();
     } else if (isCmd(cmd::FIX)) {
       if (modelParams.modelType != 1)
         MSGWRN("FIX command not applicble to current model type");
@@ -251,7 +415,7 @@ static void dispatch() {
       if (yes) throw vpc::ProgramExit{0, "EXIT"};
     } else if (isCmd(cmd::FORWARD)) {
       if (LCUQEQ(L.secondWord, "LIMITS")) {
-        notAvailable("FORWARD LIMITS");  // WIRE: LIMIN
+        LIMIN();
         resetStatus();
       } else {
         cmdForward();
@@ -286,17 +450,22 @@ static void cmdEdit() {
     return;
   }
   if (isSecond(cmd::DATA)) {
-    resetStatus();
-    notAvailable("EDIT DATA");
+    editData();
   } else if (isSecond(cmd::MODEL)) {
     notAvailable("EDIT MODEL");
   } else if (isSecond(cmd::UNITS)) {
-    notAvailable("EDIT UNITS");  // WIRE: UNEFS
+    UNEFS();
     if (!statusFlags.menuMode) CLRSCR();
     resetStatus();
   } else {
     invalidWord(L.secondWord);
   }
+}
+
+// The EDIT DATA sequence: header form, worksheet, checks.
+static void editData() {
+  resetStatus();
+  notAvailable("EDIT DATA");
 }
 
 // ---------------------------------------------------------------- loop
@@ -309,11 +478,18 @@ void startUp() {
   SEGMFS();
   CLRSCR();
   statusFlags.menuMode = true;
+  Text<40> programTitle("VARNOK --");
+  INIT(programTitle);
   UNQ10(CommandTable, 43);
   consoleChannel();
   L.printerOpen = false;
   L.screenRequest = true;
   CLRSCR();
+  VERSION();
+  consoleLine(" IF YOU WANT DATA FILES TO DEFAULT TO ANOTHER DRIVE,");
+  consoleLine(" ENTER DRIVE LETTER (A-D), OTHERWISE, JUST PRESS <RETURN>");
+  Text<16> none;
+  FLEXT(none, Text<3>());
   statusFlags.pausePending = false;
   resetStatus();
 }

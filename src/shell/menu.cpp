@@ -247,6 +247,9 @@ static int wrapCategory(int c) {
 
 void MENUFS() {
   if (menuIndex.categoryCount == 0) SEGMFS();
+  // Start from a clean screen: what the last command wrote would otherwise
+  // show through between the menu's boxes.
+  CLRSCR();
   SCROLL(15, 22, 64, 24, 0, ScreenColours(6));
   PUTSTR(22, 17, "Use right and left arrows to select category");
   PUTSTR(23, 17, "Then use up and down arrows to select command");

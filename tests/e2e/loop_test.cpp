@@ -16,7 +16,7 @@ TEST(LoopTest, UsedUpScriptEndsWithStatus3AndExitYEndsWith0) {
 }
 
 TEST(LoopTest, BadScriptIsReportedNotRun) {
-  ScriptRun run = runScript("{NOSUCHKEY}");
+  ScriptRun run = runScript(kStart + "{NOSUCHKEY}");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(contains(run.stderrText, "unknown key"));
 }
@@ -31,21 +31,22 @@ TEST(LoopTest, UnknownWordsGetTheInvalidWordLine) {
 
 // The fixed order of the dispatch decides what an abbreviation runs.
 TEST(LoopTest, AbbreviationsRunTheFirstCommandInOrder) {
-  struct Case { const char* typed; const char* shows; } cases[] = {
+  struct Case { const char* typed; const char* shows; const char* absent = "IS INVALID"; } cases[] = {
       {"E", "E WHAT?"},                       // EDIT, not EXIT
       {"EX", "EXIT TO SYSTEM -- ARE YOU SURE?"},
-      {"S", "\"          \" IS INVALID"},     // SET with no second word
+      {"S", "\"          \" IS INVALID", "ARE YOU SURE"},  // SET with no second word
       {"F", "FITTING ERROR"},                 // FORWARD and its short listing
       {"TRAN", "ENTER 8-CHARACTER DATA SET NAME:"},
-      {"RE", "READ"},
+      {"RE", "ENTER FILE NAME (name.TXT):"},  // READ asks for the file
       {"INT", "INTERPRET"},
       {"M", "MASK"},
-      {"C", "CLOSE"},
-      {"CO", "CONVERT"},
+      {"C", " COMMAND?C", "UNITS:"},          // CLOSE, quietly
+      {"CO", "UNITS:"},                       // CONVERT's units form
   };
   for (const auto& c : cases) {
     ScriptRun run = runScript(kToCommandMode + c.typed + "\n{SNAP s}");
     EXPECT_TRUE(contains(run.screen("s"), c.shows)) << c.typed << "\n" << run.screen("s");
+    EXPECT_FALSE(contains(run.screen("s"), c.absent)) << c.typed << "\n" << run.screen("s");
   }
 }
 
@@ -96,7 +97,7 @@ TEST(LoopTest, PrinterWritesTheReportToTheMappedDevice) {
 }
 
 TEST(MenuTest, CategoriesWrapAroundBothWays) {
-  ScriptRun run = runScript("{LEFT}{SNAP left}{RIGHT}{SNAP back}{RIGHT*2}{SNAP two}");
+  ScriptRun run = runScript(kStart + "{LEFT}{SNAP left}{RIGHT}{SNAP back}{RIGHT*2}{SNAP two}");
   EXPECT_TRUE(contains(run.screen("left"), "OPTIONS FOR CATEGORY EXIT"));
   EXPECT_TRUE(contains(run.screen("back"), "OPTIONS FOR CATEGORY EDIT"));
   // A held-down key moves as many categories as were typed.
@@ -104,21 +105,21 @@ TEST(MenuTest, CategoriesWrapAroundBothWays) {
 }
 
 TEST(MenuTest, OptionsWrapAndPreviewTheStatement) {
-  ScriptRun run = runScript("{UP}{SNAP up}{DOWN}{SNAP down}");
+  ScriptRun run = runScript(kStart + "{UP}{SNAP up}{DOWN}{SNAP down}");
   EXPECT_TRUE(contains(run.screen("up"), "COMMAND: RENAME [new_data_set_name]")) << run.screen("up");
   EXPECT_TRUE(contains(run.screen("down"), "COMMAND: EDIT DATA"));
 }
 
 TEST(MenuTest, ShortListOptionRunsShowWithNoWord) {
   // SHOW is the fourth category; its first option is the short list.
-  ScriptRun run = runScript("{RIGHT*3}{SNAP c}\n{SNAP s}");
+  ScriptRun run = runScript(kStart + "{RIGHT*3}{SNAP c}\n{SNAP s}");
   EXPECT_TRUE(contains(run.screen("c"), "COMMAND: SHOW")) << run.screen("c");
   EXPECT_TRUE(contains(run.screen("s"), " COMMAND? SHOW")) << run.screen("s");
   EXPECT_TRUE(contains(run.screen("s"), "DEFAULT"));
 }
 
 TEST(MenuTest, BracketedArgumentIsCompletedInUpperCase) {
-  ScriptRun run = runScript("{UP}\n{SNAP ask}well9\n{SNAP done}");
+  ScriptRun run = runScript(kStart + "{UP}\n{SNAP ask}well9\n{SNAP done}");
   EXPECT_TRUE(contains(run.screen("ask"), "To complete command line, please enter"));
   EXPECT_TRUE(contains(run.screen("ask"), "or just press <return>:"));
   // The menu comes back after RENAME; its data-set box shows the new name.
@@ -127,11 +128,11 @@ TEST(MenuTest, BracketedArgumentIsCompletedInUpperCase) {
 
 TEST(MenuTest, PrintOptionReachesPrinter) {
   // OUTPUT is the third category; PRINT is its fifth option.
-  ScriptRun run = runScript("{RIGHT*2}{UP}\n");
+  ScriptRun run = runScript(kStart + "{RIGHT*2}{UP}\n");
   EXPECT_FALSE(run.file("LPT1.PRN").empty()) << run.screen();
 }
 
 TEST(MenuTest, OtherKeysBeep) {
-  ScriptRun run = runScript("x{ESC}{SNAP s}");
+  ScriptRun run = runScript(kStart + "x{ESC}{SNAP s}");
   EXPECT_TRUE(contains(run.meta("s"), "beeps 2")) << run.meta("s");
 }
