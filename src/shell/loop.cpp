@@ -339,6 +339,7 @@ static void dispatch() {
   if (isCmd(cmd::HELP)) {
     HELP(L.secondWord, L.helpFileName);
   } else if (isCmd(cmd::CONVERT)) {
+    if (L.warnSecondWord) return invalidWord(L.secondWord);
     CONVUNIT();
     resetStatus();
   } else if (isCmd(cmd::READ) || isCmd(cmd::WRITE)) {
@@ -349,6 +350,7 @@ static void dispatch() {
     else
       cmdReadWrite();
   } else if (isCmd(cmd::MASK)) {
+    if (L.warnSecondWord) return invalidWord(L.secondWord);
     notAvailable("MASK");
   } else if (isCmd(cmd::NEXT)) {
     cmdNext();
@@ -357,6 +359,10 @@ static void dispatch() {
   } else if (isCmd(cmd::INVERT)) {
     cmdInvert();
   } else if (isCmd(cmd::INTERPRET)) {
+    if (L.warnSecondWord) return invalidWord(L.secondWord);
+    MSGINF("METHOD: " + modelParams.modelNames(modelParams.modelType).str() +
+           ";Press <RETURN> to continue or <ESC> to exit");
+    if (lastScanCode == 1) return;
     notAvailable("INTERPRET");
   } else if (isCmd(cmd::PRINTER)) {
     if (isSecond(cmd::IS))
@@ -372,6 +378,7 @@ static void dispatch() {
     OPNRFL(file, false);
     L.nextSetNumber = 0;
   } else if (isCmd(cmd::CLOSE)) {
+    if (L.warnSecondWord) return invalidWord(L.secondWord);
     closeDataFile();
     L.nextSetNumber = 0;
   } else if (isCmd(cmd::SHOW)) {
@@ -383,10 +390,19 @@ static void dispatch() {
   } else if (isCmd(cmd::RENAME)) {
     cmdRename(!L.nameArgument.isBlank());
   } else if (isCmd(cmd::PLOTTER)) {
-    notAvailable("PLOTTER");
+    if (isSecond(cmd::IS))
+      notAvailable("PLOTTER IS");
+    else if (L.secondWord.isBlank() || isSecond(cmd::PLATE))
+      notAvailable("PLOTTER");
+    else
+      invalidWord(L.secondWord);
   } else if (isCmd(cmd::VIEW)) {
-    notAvailable("VIEW");
+    if (L.secondWord.isBlank() || isSecond(cmd::PLATE))
+      notAvailable("VIEW");
+    else
+      invalidWord(L.secondWord);
   } else if (isCmd(cmd::ASSIGN)) {
+    if (L.warnSecondWord) return invalidWord(L.secondWord);
     notAvailable("ASSIGN");
   } else if (isCmd(cmd::SET)) {
     if (isSecond(cmd::PLOTTER))

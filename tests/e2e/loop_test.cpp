@@ -38,7 +38,7 @@ TEST(LoopTest, AbbreviationsRunTheFirstCommandInOrder) {
       {"F", "FITTING ERROR"},                 // FORWARD and its short listing
       {"TRAN", "ENTER 8-CHARACTER DATA SET NAME:"},
       {"RE", "ENTER FILE NAME (name.TXT):"},  // READ asks for the file
-      {"INT", "INTERPRET"},
+      {"INT", "METHOD: CONFINED AQUIFER  (Cooper et al.)"},
       {"M", "MASK"},
       {"C", " COMMAND?C", "UNITS:"},          // CLOSE, quietly
       {"CO", "UNITS:"},                       // CONVERT's units form
