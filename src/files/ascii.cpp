@@ -464,6 +464,7 @@ bool replaceFile(const fs::path& target, const std::string& bytes, std::string& 
 
 bool writeText(const std::string& name, bool confirmed) {
   DataSetImage im = currentDataSet();
+  clampIndices(im);
   std::string text = formatDataSet(im);
   std::string what = " DATA SET " + im.dataSetName.trimmed() + " WRITTEN TO " + name;
   if (!vpc::deviceName(name).empty()) {

@@ -123,7 +123,11 @@ bool openChecked(const Text<16>& file, const fs::path& path, bool askCreate, Fil
   StoreStatus st = checkDataFile(path);
   if (st == StoreStatus::FileMissing) {
     bool yes = !askCreate;
-    if (askCreate) ASKYN("FILE " + name + " DOES NOT EXIST;CREATE IT?", yes);
+    std::error_code ec;
+    if (askCreate && fs::exists(path, ec))
+      ASKYN("FILE " + name + " IS EMPTY;MAKE IT A DATA SET FILE?", yes);
+    else if (askCreate)
+      ASKYN("FILE " + name + " DOES NOT EXIST;CREATE IT?", yes);
     if (!yes) return false;
     st = createDataFile(path);
   }
@@ -343,6 +347,7 @@ void FILEIO(const Text<8>& nameIn, const Text<10>& commandWord) {
   DataSetImage im = currentDataSet();
   im.dataSetName = key;
   im.batchInvert = c == Command::Submit;
+  clampIndices(im);
   std::string fault = checkDataSet(im);
   if (!fault.empty()) {
     MSGWRN("DATA SET " + key.trimmed() + " CANNOT BE STORED:;" + fault);

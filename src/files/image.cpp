@@ -1,5 +1,6 @@
 #include "files/image.h"
 
+#include <algorithm>
 #include <cctype>
 
 DataSetImage currentDataSet() {
@@ -157,6 +158,12 @@ struct RangeCheck : FieldVisitor {
 };
 
 }  // namespace
+
+void clampIndices(DataSetImage& im) {
+  for (int16_t* v : {&im.window.fitFirst, &im.window.fitLast, &im.window.fitSpan, &im.model.lineFirst,
+                     &im.model.lineLast})
+    *v = std::clamp<int16_t>(*v, 0, kMaxObservations);
+}
 
 std::string checkDataSet(const DataSetImage& im) {
   RangeCheck check;

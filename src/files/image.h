@@ -48,6 +48,10 @@ struct FieldVisitor {
 };
 void visitFields(DataSetImage& im, FieldVisitor& v);
 
+// Bring the window and line-pick indices into 0..60, so that whatever is
+// stored reads back (reading refuses them outside).
+void clampIndices(DataSetImage& im);
+
 // "" when every count, code and index is in range; otherwise what is wrong
 // ("OBSCOUNT 75 OUT OF RANGE").
 std::string checkDataSet(const DataSetImage& im);

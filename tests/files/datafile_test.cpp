@@ -127,6 +127,38 @@ TEST_F(DataFileTest, RefusalsChangeNothing) {
   EXPECT_EQ(names(), (Names{"A"}));
 }
 
+TEST_F(DataFileTest, WhatIsReadBackIsChecked) {
+  openNew("CHECKED");
+  // An index beyond the table is brought into range rather than refused.
+  analysisWindow.fitLast = 75;
+  store("SAVE", "WIDE");
+  store("GET", "WIDE");
+  EXPECT_EQ(analysisWindow.fitLast, 60);
+
+  // Values no program would store, put in by hand: refused, nothing changed.
+  struct Case {
+    const char* sql;
+    const char* detail;
+  } cases[] = {
+      {"UPDATE dataSets SET modelType = 9", "MODELTYPE 9 OUT OF RANGE"},
+      {"UPDATE dataSets SET obsCount = 500", "OBSERVATION COUNT OUT OF RANGE"},
+      {"DELETE FROM observations WHERE idx = 3", "OBSERVATIONS MISSING"},
+  };
+  for (const Case& c : cases) {
+    store("REPLACE", "WIDE");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((driveC() / "CHECKED.DAT").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << c.sql;
+    sqlite3_close(db);
+    wellInfo.county = Text<30>("in memory");
+    auto& k = keys(" ");
+    FILEIO(t8("WIDE"), t10("GET"));
+    EXPECT_NE(shotWith(k, "DATA SET FILE CHECKED.DAT IS DAMAGED"), nullptr) << c.sql;
+    EXPECT_NE(shotWith(k, c.detail), nullptr) << c.sql;
+    EXPECT_EQ(wellInfo.county.trimmed(), "in memory") << c.sql;
+  }
+}
+
 TEST_F(DataFileTest, OpeningAMissingFileAsksFirst) {
   auto& k = keys("N");
   EXPECT_FALSE(OPNRFL(Text<16>("NEWONE"), false));
