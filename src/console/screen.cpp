@@ -179,16 +179,15 @@ void PUTNST(int row, int col, const char* text, int n) {
 }
 
 void PAINT(int row, int col, int n, int attribute) {
-  for (int i = 0; i < n; ++i) {
-    int c = col + i;
-    int r = row + c / 80;
-    c %= 80;
-    if (r > 24) break;
-    if (!drawnText()) putCell(r, c, cellAt(r, c).ch, uint8_t(attribute));
-  }
-  int c = col + std::max(n, 0);
-  int r = std::min(row + c / 80, 24);
-  SETCUR(r, c % 80);
+  // Cells are painted along the rows as the cursor steps; whatever lies off
+  // the 25 x 80 page is skipped.
+  long start = long(row) * 80 + col;
+  long end = start + std::max(n, 0);
+  if (!drawnText())
+    for (long i = std::max(start, 0L); i < std::min(end, 2000L); ++i)
+      putCell(int(i / 80), int(i % 80), cellAt(int(i / 80), int(i % 80)).ch, uint8_t(attribute));
+  end = std::clamp(end, 0L, 1999L);
+  SETCUR(int(end / 80), int(end % 80));
 }
 
 void PAINTC(int attribute) {
@@ -198,16 +197,15 @@ void PAINTC(int attribute) {
 }
 
 void RDSCRN(int row, int col, char* text, int n) {
+  long start = long(row) * 80 + col;
   for (int i = 0; i < n; ++i) {
-    int c = col + i;
-    int r = row + c / 80;
-    c %= 80;
-    bool readable = consoleState.screenMode <= 2 && r <= 24;
-    text[i] = readable ? char(cellAt(r, c).ch) : ' ';
+    long at = start + i;
+    bool readable = consoleState.screenMode <= 2 && at >= 0 && at < 2000;
+    text[i] = readable ? char(cellAt(int(at / 80), int(at % 80)).ch) : ' ';
   }
   if (n > 0) {
-    int c = col + n;
-    SETCUR(std::min(row + c / 80, 24), c % 80);
+    long end = std::clamp(start + n, 0L, 1999L);
+    SETCUR(int(end / 80), int(end % 80));
   }
 }
 

@@ -159,6 +159,27 @@ TEST_F(WindowTest, BoxGivesBackTheCoveredCellsAndCursor) {
   for (int s = 1; s <= kWindowSlots; ++s) EXPECT_FALSE(windowSlots[std::size_t(s)].inUse);
 }
 
+TEST_F(WindowTest, ShortAndOverlongTextsStayInsideTheirBox) {
+  fillPattern();
+  ScreenShot before = grabScreen();
+  auto& k = keys("xx");
+  MSGWRN("NO");
+  // Widened until the prompt at column 33 lies inside the frame.
+  const ScreenShot& s = k.shots.at(0);
+  EXPECT_EQ(s.at(14, 32).ch, 0xC8);  // w = 11: columns 32..46
+  EXPECT_EQ(s.at(14, 46).ch, 0xBC);
+  EXPECT_EQ(s.row(14).substr(33, 13), "PRESS ANY KEY");
+  EXPECT_TRUE(same(before, grabScreen()));
+
+  // A path of 64 characters after its caption is wider than the screen.
+  MSGINF("CURRENT PATH: C:\\" + std::string(64, 'D'));
+  const ScreenShot& t = k.shots.at(1);
+  EXPECT_EQ(t.at(10, 0).ch, 0xC9);
+  EXPECT_EQ(t.at(10, 78).ch, 0xBB);
+  EXPECT_EQ(t.row(12).substr(2, 16), "CURRENT PATH: C:");
+  EXPECT_TRUE(same(before, grabScreen()));
+}
+
 TEST_F(WindowTest, NestedWindowsCloseInReverseOrder) {
   fillPattern();
   ScreenShot before = grabScreen();
