@@ -284,11 +284,18 @@ static void cmdBatch() {
       } else if (statusFlags.batchInvert) {
         FILEIO(name, Text<10>("REPLACE"));
       } else if (model1) {
+        // The summary shows the error of the stored parameters; compute it
+        // when the fetched set does not carry a current one.
+        bool wasCurrent = statusFlags.modelCurrent;
+        if (!wasCurrent) {
+          analysisWindow.setAll(activeObs.fitCount);
+          CALC();
+        }
         int row = 0, col = 0;
         GETCUR(row, col);
         ERROUT(name, 0, row, col);
         ERROUT(name, 1, row, col);
-        if (statusFlags.modelCurrent) {
+        if (wasCurrent) {
           consoleLine("");
           GETCUR(row, col);
           ERROUT(name, 0, row, col);
