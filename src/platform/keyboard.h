@@ -1,5 +1,6 @@
 // The BIOS keyboard queue: 16-bit key words, scan code << 8 | character.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 

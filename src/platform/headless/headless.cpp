@@ -208,7 +208,7 @@ bool savePng(const std::filesystem::path& file) {
   }
   png_set_PLTE(png, info, pal, 16);
   png_write_info(png, info);
-  std::vector<uint8_t> row(size_t(w));
+  std::vector<uint8_t> row(static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) row[size_t(x)] = v.readPixel(x, y) & 0x0F;
     png_write_row(png, row.data());
