@@ -1,6 +1,8 @@
 // Ctrl-C and Ctrl-Break. The terminal runs without signals, so the keys
-// arrive as ordinary key words and KBDIN asks whether to end; what is left
-// of the DOS break handler is its guard against a break inside a break.
+// arrive as ordinary key words and KBDIN asks whether to end. A break that
+// still reaches the process as SIGINT (a headless run, kill -INT) goes to the
+// break handler, which lets the program carry on; only a second break while
+// the handler is still running ends the program, at once.
 #pragma once
 
 // Set while the break handler runs.
@@ -9,3 +11,10 @@ extern bool breakBusy;
 // Called first thing at start-up, before any key is read.
 void installBreakHandler();
 bool breakHandlerInstalled();
+
+// The handler itself (SIGINT).
+void breakHandler(int signal);
+
+// From the first SHELL on: breaks, typed in the shell or in the programs it
+// runs, do nothing at all to the program.
+void installQuietBreakHandler();

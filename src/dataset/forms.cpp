@@ -1,0 +1,337 @@
+#include "dataset/forms.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/format.h"
+#include "dataset/dataset.h"
+#include "dataset/field.h"
+#include "dataset/worksheet.h"
+#include "models/units.h"
+#include "reports/report.h"
+
+namespace {
+
+void warn() { BEEP(60, 1000); }
+
+bool blankIn(const char* buf, int width) {
+  return std::all_of(buf, buf + width, [](char c) { return c == ' '; });
+}
+
+constexpr char kBlanks[] = "                                        ";  // 40
+
+// The entry part shared by both kinds of header field: buf gets the typed
+// (or F2-edited) text, lastScanCode the key that ended it.
+void headerEntry(char* buf, int width, bool numeric) {
+  PAINT(fieldState.fieldRow, fieldState.fieldCol, width, ScreenColours(2));
+  SETCUR(20, 21);
+  fieldState.markField = false;
+  fieldState.editExisting = false;
+  fieldState.numericField = numeric;
+  std::memset(buf, ' ', 80);
+  EBDLIN(buf, width, lastScanCode);
+  fieldState.editExisting = false;
+  PUTNST(20, 21, kBlanks, 30);
+}
+
+}  // namespace
+
+void SEFS1(char* text, int width) {
+  width = std::clamp(width, 0, 80);
+  char buf[80];
+  headerEntry(buf, width, false);
+  if (!blankIn(buf, width)) std::memcpy(text, buf, std::size_t(width));
+  // F2 may have left the field's text edited on the screen: show what is kept.
+  PUTNST(fieldState.fieldRow, fieldState.fieldCol, text, width);
+  PAINT(fieldState.fieldRow, fieldState.fieldCol, width, ScreenColours(1));
+}
+
+void SEFS1Number(float& value, int width, float /*low*/, float /*high*/) {
+  width = std::clamp(width, 0, 80);
+  char buf[80];
+  for (;;) {
+    headerEntry(buf, width, true);
+    if (blankIn(buf, width)) break;
+    float v = 0;
+    if (readReal(std::string_view(buf, std::size_t(width)), v)) {
+      value = v;
+      break;
+    }
+    warn();
+    FPNOUT(fieldState.fieldRow, fieldState.fieldCol, value, width);
+  }
+  FPNOUT(fieldState.fieldRow, fieldState.fieldCol, value, width);
+  PAINT(fieldState.fieldRow, fieldState.fieldCol, width, ScreenColours(1));
+}
+
+// ---------------------------------------------------------------- header form
+
+namespace {
+
+struct HeaderField {
+  int row, col, width;
+  char* text;    // text fields
+  float* value;  // number fields
+  float low, high;
+};
+
+// Reading order: the name, then row 5 left, row 5 right, ... row 12 right.
+// Left fields have odd indices, right fields even ones from 2.
+constexpr int kHeaderFields = 17;
+
+void headerFields(HeaderField (&f)[kHeaderFields]) {
+  WellInfo& w = wellInfo;
+  auto text = [](int row, int col, int width, char* t) { return HeaderField{row, col, width, t, nullptr, 0, 0}; };
+  auto number = [](int row, int col, float& v, float low, float high) {
+    return HeaderField{row, col, 7, nullptr, &v, low, high};
+  };
+  f[0] = text(3, 35, 8, activeObs.dataSetName.data());
+  f[1] = text(5, 19, 30, w.client.data());
+  f[2] = text(5, 65, 10, w.testDate.data());
+  f[3] = text(6, 19, 30, w.location.data());
+  f[4] = text(6, 65, 10, w.wellNumber.data());
+  f[5] = text(7, 19, 30, w.county.data());
+  f[6] = number(7, 65, w.wellDepth, 0, 25000);
+  f[7] = text(8, 19, 30, w.project.data());
+  f[8] = number(8, 65, w.waterTable, 0, 25000);
+  f[9] = text(9, 19, 30, w.aquifer.data());
+  f[10] = number(9, 65, w.aquiferThickness, 0, 10000);
+  f[11] = number(10, 19, activeObs.intakeRadius, 0, 5000);
+  f[12] = number(10, 65, w.casingRadius, 0, 1000);
+  f[13] = number(11, 19, w.screenTop, 0, w.aquiferThickness);
+  f[14] = number(11, 65, w.screenBase, w.screenTop, w.aquiferThickness);
+  f[15] = number(12, 19, w.initialHead, 0.001f, 10000);
+  f[16] = number(12, 65, w.anisotropyRatio, 3, 10);
+}
+
+// The field reached from field i by the key class k (KEYFIG); -1 leaves.
+int headerMove(int i, int k) {
+  bool name = i == 0;
+  bool left = i % 2 == 1;
+  int row = name ? 3 : 5 + (i - 1) / 2;
+  switch (k) {
+    case 1: return name ? 0 : row == 5 ? 0 : i - 2;
+    case 4: return name ? 1 : row == 12 ? i - 14 : i + 2;
+    case 2: return !name && !left ? i - 1 : i;
+    case 3: return !name && left ? i + 1 : i;
+    case 5: return -1;
+    default: return (i + 1) % kHeaderFields;
+  }
+}
+
+}  // namespace
+
+void INFEFS() {
+  CLRSCR();
+  SETCUR(0, 0);
+  SOPINT(5, activeObs.dataSetName);
+  INFOUT();
+  SOPTRM();
+  SCROLL(3, 19, 57, 20, 0, ScreenColours(6));
+  PUTSTR(19, 5, "Enter new value, use <F2> to edit or use CURSOR PAD");
+  PUTSTR(20, 5, "to move or end: ");
+  int i = 0;
+  while (i >= 0) {
+    HeaderField fields[kHeaderFields];
+    headerFields(fields);  // the screen-top range follows the thickness as edited
+    const HeaderField& f = fields[i];
+    fieldState.fieldRow = int16_t(f.row);
+    fieldState.fieldCol = int16_t(f.col);
+    if (f.text) {
+      SEFS1(f.text, f.width);
+    } else {
+      SEFS1Number(*f.value, f.width, f.low, f.high);
+    }
+    if (i == 0) {
+      UPCASE(activeObs.dataSetName);
+      PUTNST(f.row, f.col, activeObs.dataSetName, 8);
+    }
+    i = headerMove(i, KEYFIG(lastScanCode));
+  }
+}
+
+// ---------------------------------------------------------------- model forms
+
+void MODPIK() {
+  ModelParameters& m = modelParams;
+  CLRSCR();
+  int16_t old = m.modelType;
+  int count = std::clamp<int>(m.modelCount, 0, kModelTypes);
+  for (int i = 1; i <= count; ++i) {
+    INTOUT(3 + i, 5, i, 2);
+    PUTNST(3 + i, 9, m.modelNames(i), 55);
+  }
+  PUTSTR(20, 5, "Enter model type (integer):");
+  INTOUT(20, 43, m.modelType, 2);
+  int16_t answer = 0;
+  GETINTEdit(20, 43, answer, 2, 1, count);
+  // The chooser's F2 start is not meant for the fields that follow.
+  fieldState.editExisting = false;
+  if (answer >= 1 && answer <= count) {
+    m.modelType = answer;
+    m.paramCount = m.modelParamCount(answer);
+  }
+  if (m.modelType != old) statusFlags.modelCurrent = false;
+  CLRSCR();
+}
+
+namespace {
+
+enum class EditorMode { Values, Fix };
+
+// The FIXED/FREE field of parameter i on row; returns on any key but Enter.
+void toggleFixed(int i, int row, int count) {
+  ModelParameters& m = modelParams;
+  for (;;) {
+    PAINT(row, 70, 5, ScreenColours(2));
+    SETCUR(row, 70);
+    int ch = 0, scan = 0;
+    KBDIN(ch, scan);
+    ch = std::toupper(ch);
+    if (ch != 13) break;
+    if (m.paramFixed(i)) {
+      m.paramFixed(i) = false;
+      PUTSTR(row, 70, "FREE ");
+    } else {
+      m.paramFixed(i) = true;
+      bool anyFree = false;
+      for (int k = 1; k <= count; ++k) anyFree = anyFree || !m.paramFixed(k);
+      if (!anyFree) {
+        m.paramFixed(i) = false;
+        warn();
+        PUTSTR(17, 5, "At least one parameter must remain free");
+        KEYHOL();
+        PUTNST(17, 5, kBlanks, 40);
+      } else {
+        PUTSTR(row, 70, "FIXED");
+      }
+    }
+    PAINT(row, 70, 5, ScreenColours(1));
+  }
+  PAINT(row, 70, 5, ScreenColours(1));
+}
+
+void parameterEditor(EditorMode mode) {
+  ModelParameters& m = modelParams;
+  CLRSCR();
+  if (mode == EditorMode::Values) {
+    statusFlags.modelCurrent = false;
+  } else {
+    PUTSTR(20, 5, "Use <return> to toggle field");
+  }
+  PUTSTR(24, 5, "Use CURSOR PAD to move or end");
+  if (m.modelType < 1 || m.modelType > kModelTypes || !m.modelAdjustable(m.modelType)) return;
+  SETCUR(0, 0);
+  SOPINT(5, activeObs.dataSetName);
+  MODOUT();
+  SOPTRM();
+  int count = std::clamp<int>(m.paramCount, 1, kMaxParams);
+  int i = 1;
+  for (;;) {
+    int row = 1 + 2 * i;
+    if (mode == EditorMode::Values) {
+      fieldState.editExisting = false;
+      GETFPN(row, 27, m.param(i), 11, -10000.0f, 100000.0f);
+      fieldState.editExisting = false;
+      statusFlags.modelCurrent = false;
+    } else {
+      toggleFixed(i, row, count);
+    }
+    switch (KEYFIG(lastScanCode)) {
+      case 1:
+        if (i > 1) --i;
+        break;
+      case 2:
+      case 3:
+      case 4:
+        if (i < count) ++i;
+        break;
+      case 5:
+        CLRSCR();
+        return;
+      default:
+        if (i == 1) {
+          if (count >= 2) i = 2;
+        } else {
+          --i;
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void MODEFS() {
+  MODPIK();
+  MODEFSValues();
+}
+
+void MODEFSValues() { parameterEditor(EditorMode::Values); }
+
+void MODEFSFix() { parameterEditor(EditorMode::Fix); }
+
+// ---------------------------------------------------------------- commands
+
+namespace {
+
+const Text<10> kTimeCaptions[4] = {"  t (sec) ", "  t (min) ", "   t (hr) ", "  t (day) "};
+const Text<10> kHeadCaptions[4] = {"   H (m)  ", "   H (cm) ", "   H (ft) ", "   H (in) "};
+
+const Text<10>& caption(const Text<10> (&table)[4], int16_t unit) {
+  return table[unit >= 1 && unit <= 4 ? unit - 1 : 0];
+}
+
+}  // namespace
+
+void editDataSequence() {
+  statusFlags.modelCurrent = false;
+  statusFlags.resolutionCurrent = false;
+  INFEFS();
+  if (lastScanCode == 1) return;
+  const Text<10> titles[2] = {caption(kTimeCaptions, unitSettings.curveTimeUnit),
+                              caption(kHeadCaptions, unitSettings.curveDistanceUnit)};
+  const int16_t minRows[2] = {1, 1};
+  ObservationTable& t = obsTable;
+  int16_t start = int16_t(std::clamp<int>(t.obsCount, 0, kMaxObservations));
+  int16_t counts[2] = {start, start};
+  float values[2 * kMaxObservations];
+  for (;;) {
+    std::copy_n(t.obsTime.data(), kMaxObservations, values);
+    std::copy_n(t.obsHead.data(), kMaxObservations, values + kMaxObservations);
+    EFSN(values, titles, minRows, kMaxObservations, counts, 2, "TIME AND SLUG HEAD VALUES", 25);
+    // Kept as left, so that a refused exit shows the sheet as it was.
+    std::copy_n(values, kMaxObservations, t.obsTime.data());
+    std::copy_n(values + kMaxObservations, kMaxObservations, t.obsHead.data());
+    if (counts[0] != counts[1]) {
+      MSGINF(" BOTH DATA COLUMNS MUST BE OF EQUAL LENGTH; PRESS ANY KEY TO CONTINUE EDITING");
+      continue;
+    }
+    CLRSCR();
+    t.obsCount = counts[0];
+    if (acceptObservations()) break;
+  }
+  statusFlags.modelCurrent = false;
+  statusFlags.resolutionCurrent = false;
+}
+
+void editModelCommand() {
+  MODEFS();
+  if (!statusFlags.menuMode) CLRSCR();
+  // Once the axis definitions exist: unless fixedScaling, xLog = (modelType
+  // == 1) and yLog = true, so that the plot suits the chosen model.
+  statusFlags.modelCurrent = false;
+  statusFlags.resolutionCurrent = false;
+}
+
+void fixCommand() {
+  if (modelParams.modelType != 1) {
+    MSGWRN("FIX command not applicble to current model type");
+    return;
+  }
+  MODEFSFix();
+  statusFlags.resolutionCurrent = false;
+}
