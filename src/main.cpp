@@ -32,12 +32,14 @@ void usage(std::FILE* out) {
 }
 
 int runProgram() {
+  int status = 0;
   try {
     VARNOK();
-    return 0;
   } catch (const vpc::ProgramExit& e) {
-    return e.status;
+    status = e.status;
   }
+  shutdownProgram();
+  return status;
 }
 
 }  // namespace
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
       status = e.status;
       farewell = e.message;
     }
+    shutdownProgram();
     vpc::setFrontEnd(nullptr);
   } catch (const std::exception& e) {
     vpc::setFrontEnd(nullptr);

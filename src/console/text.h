@@ -27,7 +27,10 @@ struct Text {
   // Copy s, cut to N, blank-padded.
   void assign(std::string_view s) {
     c.fill(' ');
-    std::copy_n(s.begin(), std::min(s.size(), N), c.begin());
+    const std::size_t n = s.size() < N ? s.size() : N;
+    // A plain loop: gcc 12 at -O2 misreads copy_n from a short string as
+    // reading past it (-Warray-bounds).
+    for (std::size_t i = 0; i < n; ++i) c[i] = s[i];
   }
   void blank() { c.fill(' '); }
   bool isBlank() const {

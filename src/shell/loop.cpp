@@ -264,7 +264,8 @@ static void cmdBatch() {
     invalidWord(L.secondWord);
     return;
   }
-  if (!OPNRFL(L.fileArgument, false)) return;
+  // With a file open and none named, the batch runs over the open one.
+  if (!(catalogueOpen() && L.fileArgument.isBlank()) && !OPNRFL(L.fileArgument, false)) return;
   consoleLine("");
   std::vector<std::string> visited;
   for (;;) {
@@ -504,6 +505,7 @@ void startUp() {
   Text<40> programTitle("VARNOK --");
   INIT(programTitle);
   UNQ10(CommandTable, 43);
+  installConsoleSink();
   consoleChannel();
   L.printerOpen = false;
   L.screenRequest = true;

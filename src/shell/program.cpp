@@ -5,9 +5,13 @@
 #include "dataset/field.h"
 #include "inversion/invert.h"
 #include "models/units.h"
+#include "platform/devices.h"
 #include "platform/frontend.h"
 #include "reports/report.h"
+#include "files/datafile.h"
+#include "shell/config.h"
 #include "shell/keywords.h"
+#include "shell/paths.h"
 #include "shell/loop.h"
 #include "shell/menu.h"
 #include "shell/statement.h"
@@ -15,6 +19,11 @@
 void VARNOK() {
   startUp();
   for (;;) commandPass();
+}
+
+void shutdownProgram() {
+  closePrinter();
+  vpc::closeDevices();
 }
 
 void resetProgramState() {
@@ -28,4 +37,7 @@ void resetProgramState() {
   resetShellStatementState();
   resetMenuState();
   resetLoopState();
+  resetConfigState();
+  resetPathsState();
+  resetFilesState();
 }

@@ -4,5 +4,8 @@
 
 void VARNOK();
 
+// Flushes and closes the report channels and the ports on the way out.
+void shutdownProgram();
+
 // Puts every record of the program back to its start-up values (tests).
 void resetProgramState();
