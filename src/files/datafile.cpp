@@ -384,15 +384,10 @@ void PURGV() {
   if (catalogue.count == 0) return;
   consoleLine("");
   consoleWrite(" ENTER NAME OF DATA SET TO PURGE:");
-  Text<127> answer;
-  KBDLIN(answer);
-  consoleLine("");
-  if (answer(1) == 27) return;
-  UPCASE(answer);
-  int first = FSTNBK(answer);
-  if (first == 0) return;
+  std::string answer = readAnswerLine();
+  if (answer.empty()) return;
   Text<8> key;
-  key.assign(answer.trimmed().substr(std::size_t(first - 1)));
+  key.assign(answer);
   std::string name = key.trimmed(), file = nameOf(catalogue.fileName);
 
   bool known = false;

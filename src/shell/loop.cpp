@@ -69,14 +69,8 @@ static void cmdRename(bool nameGiven) {
   }
   consoleLine("");
   consoleWrite(" ENTER 8-CHARACTER DATA SET NAME:");
-  Text<127> answer;
-  KBDLIN(answer);
-  consoleLine("");
-  if (answer(1) == 27) return;
-  UPCASE(answer);
-  int first = FSTNBK(answer);
-  if (first == 0) return;
-  activeObs.dataSetName.assign(answer.trimmed().substr(std::size_t(first - 1)));
+  std::string answer = readAnswerLine();
+  if (!answer.empty()) activeObs.dataSetName.assign(answer);
 }
 
 static void cmdPrinterIs() {
@@ -84,13 +78,7 @@ static void cmdPrinterIs() {
   WORDIN(name, false);
   if (name.isBlank()) {
     consoleWrite(" ENTER NAME OF PRINTER/FILE (" + printerName.str() + "): ");
-    Text<127> answer;
-    KBDLIN(answer);
-    consoleLine("");
-    if (answer(1) == 27) answer.blank();
-    UPCASE(answer);
-    int first = FSTNBK(answer);
-    if (first > 0) name.assign(answer.trimmed().substr(std::size_t(first - 1)));
+    name.assign(readAnswerLine());
   }
   if (!name.isBlank()) printerName = name;
   closePrinter();
@@ -202,14 +190,9 @@ static void cmdGet() {
     if (!catalogueOpen() || catalogueCount() == 0) return;
     consoleLine("");
     consoleWrite(" ENTER 8-CHARACTER DATA SET NAME:");
-    Text<127> answer;
-    KBDLIN(answer);
-    consoleLine("");
-    if (answer(1) == 27) return;
-    UPCASE(answer);
-    int first = FSTNBK(answer);
-    if (first == 0) return;
-    name.assign(answer.trimmed().substr(std::size_t(first - 1)));
+    std::string answer = readAnswerLine();
+    if (answer.empty()) return;
+    name.assign(answer);
   }
   fetch(name);
 }

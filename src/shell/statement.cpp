@@ -224,3 +224,15 @@ void COMEIN(Text<10>& commandWord, Text<10>& secondWord, Text<8>& nameArgument,
   nameArgument.assign(fileArgument.view().substr(0, 8));
   fileArgument.blank();
 }
+
+std::string readAnswerLine() {
+  Text<127> answer;
+  KBDLIN(answer);
+  PUTCH(13);
+  PUTCH(10);
+  if (answer(1) == 27) return "";
+  UPCASE(answer);
+  int first = FSTNBK(answer);
+  if (first == 0) return "";
+  return answer.trimmed().substr(std::size_t(first - 1));
+}

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "console/text.h"
 
@@ -39,6 +40,11 @@ void COMEIN(Text<10>& commandWord, Text<10>& secondWord, Text<8>& nameArgument,
 // Replace every pattern(1..m) in text(1..n) by replacement(1..r); the rest
 // of the text closes up or moves right. Returns the number of replacements.
 int IRPLPT(char* text, int n, const char* pattern, int m, const char* replacement, int r);
+
+// A typed answer (prompt already written): read a line, end it on the
+// screen, and give it upper-cased from its first to its last non-blank;
+// "" when it was empty or abandoned with Esc.
+std::string readAnswerLine();
 
 // Statement buffer and command table back to their start-up values.
 void resetShellStatementState();
