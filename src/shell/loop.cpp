@@ -13,6 +13,8 @@
 #include "models/units.h"
 #include "platform/frontend.h"
 #include "reports/report.h"
+#include "console/shell.h"
+#include "dataset/forms.h"
 #include "files/ascii.h"
 #include "files/datafile.h"
 #include "shell/config.h"
@@ -408,14 +410,11 @@ static void dispatch() {
     if (isCmd(cmd::SAVE) || isCmd(cmd::REPLACE) || isCmd(cmd::SUBMIT)) {
       FILEIO(L.nameArgument, L.commandWord);
     } else if (isCmd(cmd::SHELL)) {
-      notAvailable("SHELL");
+      SHELL();
     } else if (isCmd(cmd::PURGE)) {
       PURGV();
     } else if (isCmd(cmd::FIX)) {
-      if (modelParams.modelType != 1)
-        MSGWRN("FIX command not applicble to current model type");
-      else
-        notAvailable("FIX");
+      fixCommand();
     } else if (isCmd(cmd::EXIT)) {
       bool yes = false;
       ASKYN("EXIT TO SYSTEM -- ARE YOU SURE?", yes);
@@ -459,7 +458,7 @@ static void cmdEdit() {
   if (isSecond(cmd::DATA)) {
     editData();
   } else if (isSecond(cmd::MODEL)) {
-    notAvailable("EDIT MODEL");
+    editModelCommand();
   } else if (isSecond(cmd::UNITS)) {
     UNEFS();
     if (!statusFlags.menuMode) CLRSCR();
@@ -470,10 +469,7 @@ static void cmdEdit() {
 }
 
 // The EDIT DATA sequence: header form, worksheet, checks.
-static void editData() {
-  resetStatus();
-  notAvailable("EDIT DATA");
-}
+static void editData() { editDataSequence(); }
 
 // ---------------------------------------------------------------- loop
 
