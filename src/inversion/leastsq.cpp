@@ -40,12 +40,12 @@ float ERMS(float lambda, bool& abort) {
   const int n = ws.np;
   buildDamped(lambda, ws.g.data(), 1);
   SOLVE(ws.M.data(), n, 1);  // a singular system still gives a (clamped) trial
-  float step[kMaxFitParams];
+  float before[kMaxFitParams];
   for (int j = 1; j <= n; ++j) {
     float d = std::clamp(ws.M[std::size_t(n * n + j - 1)], -1.5f, 1.5f);
     if (isFixed(j)) d = 0.0f;  // its column is zero; keep it so whatever the data hold
-    step[j - 1] = std::pow(10.0f, d);
-    modelParams.param(j) *= step[j - 1];
+    before[j - 1] = modelParams.param(j);
+    modelParams.param(j) *= std::pow(10.0f, d);
   }
   statusFlags.modelCurrent = false;
 
@@ -58,7 +58,9 @@ float ERMS(float lambda, bool& abort) {
     ws.bestLogRms = e;
     for (int j = 1; j <= n; ++j) ws.pBest[std::size_t(j - 1)] = modelParams.param(j);
   }
-  for (int j = 1; j <= n; ++j) modelParams.param(j) /= step[j - 1];
+  // Put the start back as it was: CALC may have replaced an out-of-range
+  // trial value, and dividing that by the step would move the start.
+  for (int j = 1; j <= n; ++j) modelParams.param(j) = before[j - 1];
   statusFlags.modelCurrent = false;
   return e;
 }

@@ -163,6 +163,16 @@ TEST_F(InvertTest, TrialStepIsClampedToAFactorOf10To1Point5) {
   EXPECT_NEAR(modelParams.param(2), 0.002f, 1e-9);
   EXPECT_FALSE(statusFlags.modelCurrent);
 
+  // A trial that the forward calculation replaces (S over 2) is still undone
+  // to the start, not to the replacement divided by the step.
+  ws.g[1] = 0.0f;
+  ws.bestLogRms = 1e30f;
+  start(0.1f, 0.002f);
+  ERMS(0.0f, abort);
+  EXPECT_EQ(ws.pBest[0], 1.0e-05f);  // the point that was evaluated
+  EXPECT_EQ(modelParams.param(1), 0.1f);
+  EXPECT_EQ(modelParams.param(2), 0.002f);
+
   // A whole step from far off moves each parameter by at most that factor.
   synthesize(5e-5f, 1.5e-3f, 0.0f);
   start(1e-8f, 1e-5f);
