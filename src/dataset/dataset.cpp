@@ -34,7 +34,7 @@ bool acceptObservations() {
     a.fitHead(i) = obsTable.obsHead(i);
     // "> 0" also turns away NaN.
     if (!(obsTable.obsHead(i) > 0.0f) || !(obsTable.obsTime(i) > 0.0f)) {
-      MSGINF("BOTH TIME AND HEAD VALUES MUST BE POSITIVE;PRESS ANY KEY TO CONTINUE EDITING");
+      MSGINF("BOTH TIME AND HEAD VALUES MUST BE POSITIVE; PRESS ANY KEY TO CONTINUE EDITING");
       return false;
     }
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/console_fixture.h"
 #include "dataset/dataset.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
@@ -70,6 +71,36 @@ TEST_F(DatasetTest, AcceptRejectsNonPositiveValues) {
     EXPECT_EQ(vpc::keyboard().size(), 0u);
     EXPECT_EQ(activeObs.fitCount, 21);  // unchanged until every point passes
   }
+}
+
+class DatasetBoxTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    resetDatasetState();
+  }
+  void TearDown() override {
+    ConsoleTest::TearDown();
+    resetDatasetState();
+  }
+};
+
+TEST_F(DatasetBoxTest, RefusalBoxText) {
+  obsTable.obsHead(2) = 0.0f;
+  auto& k = keys("\n");
+  EXPECT_FALSE(acceptObservations());
+  ASSERT_FALSE(k.shots.empty());
+  const ScreenShot& s = k.shots[0];
+  int r1 = -1, c1 = 0, r2 = -1, c2 = 0;
+  for (int r = 0; r < 25; ++r) {
+    auto a = s.row(r).find("BOTH TIME AND HEAD VALUES MUST BE POSITIVE");
+    auto b = s.row(r).find("PRESS ANY KEY TO CONTINUE EDITING");
+    if (a != std::string::npos) r1 = r, c1 = int(a);
+    if (b != std::string::npos) r2 = r, c2 = int(b);
+  }
+  ASSERT_GE(r1, 0);
+  EXPECT_EQ(r2, r1 + 1);
+  EXPECT_EQ(c2, c1 + 1);  // the second line begins with a blank
 }
 
 }  // namespace
