@@ -352,8 +352,8 @@ void GETFLO(Text<16>& name, const Text<3>& extension) {
   consoleWrite(" FILE EXISTS. DO YOU WANT TO WRITE OVER IT?");
   GETCUR(row, col);
   bool overwrite = false;
-  NOYES(row, col + 1, overwrite);
-  GETANS(row, col + 1, overwrite);
+  NOYES(row, col, overwrite);
+  GETANS(row, col, overwrite);
   consoleLine("");
   if (!overwrite) name.blank();
 }

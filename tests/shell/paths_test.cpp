@@ -260,13 +260,15 @@ TEST_F(PathsTest, OutputFileNameAndTheOverwriteQuestion) {
   Text<16> name;
   GETFLO(name, Text<3>("DAT"));
   EXPECT_EQ(screenRow(0), " Enter Output File Name (name.DAT): ILLEGAL FILE NAME: ABCDEFGHIJKLM");
-  // The question shows the answer starting as NO.
+  // The question shows the answer starting as NO, in the field at the
+  // cursor right after the question.
   CLRSCR();
   auto& k = keys("OUT\n\n");
   GETFLO(name, Text<3>("DAT"));
   const ScreenShot* s = shotWith(k, "WRITE OVER IT?");
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->row(1).substr(0, 47), " FILE EXISTS. DO YOU WANT TO WRITE OVER IT? NO ");
+  EXPECT_EQ(s->row(1).substr(0, 47), " FILE EXISTS. DO YOU WANT TO WRITE OVER IT?NO  ");
+  EXPECT_EQ(s->at(1, 43).attr, ScreenColours(2));
   EXPECT_EQ(screenRow(0), " Enter Output File Name (name.DAT):OUT.DAT");
 }
 
