@@ -300,6 +300,9 @@ void GETINTEdit(int row, int col, int16_t& value, int width, int low, int high) 
 }
 
 void GETSTR(int row, int col, char* text, int width) {
+  // The entry is typed in at most 20 columns, but it replaces the whole
+  // text, and never more than the text holds.
+  const int length = width;
   if (width > 18) width = 20;
   prepareField(row, col, false);
   SETCUR(row, col);
@@ -308,9 +311,12 @@ void GETSTR(int row, int col, char* text, int width) {
   SETCUR(row, col);
   char buf[80];
   EBDLIN(buf, width, lastScanCode);
-  if (!isBlank(buf, width)) std::memcpy(text, buf, std::size_t(width));
+  if (!isBlank(buf, width)) {
+    std::fill_n(text, length, ' ');
+    std::memcpy(text, buf, std::size_t(std::min(width, length)));
+  }
   PAINT(row, col, width, attr);
-  PUTNST(row, col, text, width);
+  PUTNST(row, col, text, std::min(width, length));
 }
 
 void NOYES(int row, int col, bool flag) { PUTSTR(row, col, flag ? "YES" : "NO "); }

@@ -424,6 +424,22 @@ TEST_F(FieldTest, TextAndYesNoFields) {
   GETSTR(3, 35, name, 8);
   EXPECT_EQ(name.str(), "well12    ");
   EXPECT_EQ(at(3, 35, 8), "well12  ");
+  // A wide text is typed in 20 columns but replaced as a whole, and a
+  // width of 19 writes no further than the text.
+  SetUp();
+  keys("x\n");
+  Text<30> wide("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
+  GETSTR(3, 35, wide, 30);
+  EXPECT_EQ(wide.trimmed(), "x");
+  struct {
+    Text<19> text;
+    char guard = '#';
+  } narrow;
+  SetUp();
+  keys("12345678901234567890\n");
+  GETSTR(3, 35, narrow.text, 19);
+  EXPECT_EQ(narrow.text.str(), "1234567890123456789");
+  EXPECT_EQ(narrow.guard, '#');
 
   struct {
     const char* keys;
