@@ -486,6 +486,16 @@ bool writeText(const std::string& name, bool confirmed) {
     MSGWRN(name + " IS A DIRECTORY;NOTHING WRITTEN");
     return false;
   }
+  // The rename below would put a plain file in place of a device or a pipe.
+  if (fs::exists(*path, ec) && !fs::is_regular_file(*path, ec)) {
+    MSGWRN(name + " IS NOT A REGULAR FILE;NOTHING WRITTEN");
+    return false;
+  }
+  // Nor in place of a file its owner has made read-only.
+  if (fs::exists(*path, ec) && ::access(path->c_str(), W_OK) != 0) {
+    MSGWRN("CANNOT WRITE FILE " + name + ";" + upper(std::strerror(errno)));
+    return false;
+  }
   if (!confirmed && fs::exists(*path, ec)) {
     bool yes = false;
     ASKYN("FILE " + name + " EXISTS;WRITE OVER IT?", yes);
@@ -588,7 +598,7 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
   std::vector<Row> obsRows, activeRows;
   bool keyed = false, activeGiven = false, windowGiven = false, dataStarted = false, byHeader = false;
   int timeCol = -1, headCol = -1;
-  bool haveHeader = false;
+  bool haveHeader = false, plainHeader = false;
 
   std::istringstream in(text);
   std::string raw;
@@ -645,9 +655,8 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
     std::vector<std::string> f = splitFields(line);
     if (!dataStarted) {
       Row row;
-      // A header over the first two columns is plain columns, masks and all.
       int last = std::max(timeCol, headCol);
-      if (haveHeader && !(timeCol == 0 && headCol == 1) && int(f.size()) > last && parseTime(f[std::size_t(timeCol)], row.time) &&
+      if (haveHeader && !plainHeader && int(f.size()) > last && parseTime(f[std::size_t(timeCol)], row.time) &&
           parseReal(f[std::size_t(headCol)], row.head, false)) {
         dataStarted = byHeader = true;
         obsRows.push_back(row);
@@ -664,6 +673,10 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
         haveHeader = true;
         timeCol = t;
         headCol = h;
+        // A header over the first two columns, alone or with a mask column,
+        // heads plain columns, masks and all; a logger's further columns
+        // (temperature...) are no mask flags.
+        plainHeader = t == 0 && h == 1 && (f.size() == 2 || upper(f[2]).find("MASK") != std::string::npos);
       }
       continue;  // a header line
     }

@@ -304,7 +304,7 @@ void SHWFIL() {
     std::string number = std::to_string(i);
     line += std::string(5 - number.size(), ' ') + number + (submitted ? '*' : ' ') +
             catalogue.names(i).str();
-    if (i % 6 == 0 || i == n) {
+    if (i % 5 == 0 || i == n) {  // 74 columns
       consoleLine(line);
       line.clear();
     } else {

@@ -1,6 +1,9 @@
 #include "files/ascii.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -131,6 +134,22 @@ TEST_F(AsciiTest, LoggerCsvIsThinnedTo60InLogTime) {
   for (int i = 1; i <= 30; ++i) EXPECT_EQ(obsTable.obsTime(i), float(i));
 }
 
+// A logger export with time and level in its first two columns: the
+// columns after them are the logger's own, not mask flags.
+TEST_F(AsciiTest, LoggerCsvWithTimeAndLevelFirst) {
+  writeFile(driveC() / "FIRST.CSV",
+            "Elapsed Time (s),Level (m),Temperature (C)\n"
+            "1,0.5,12.3\n"
+            "2,0.4,12.4\n");
+  keys("");
+  ASSERT_TRUE(ASCIO(Text<10>("READ"), Text<16>("FIRST.CSV")));
+  ASSERT_EQ(obsTable.obsCount, 2);
+  EXPECT_EQ(obsTable.obsTime(2), 2.0f);
+  EXPECT_FLOAT_EQ(obsTable.obsHead(2), 0.4f);
+  EXPECT_FALSE(obsTable.obsMasked(1));
+  EXPECT_FALSE(obsTable.obsMasked(2));
+}
+
 TEST_F(AsciiTest, ThinningPicksTheNearestInLogTime) {
   // Ten points, four kept: log targets at 1, 2.15, 4.64, 10 (checked by hand).
   std::vector<float> t{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -169,6 +188,48 @@ TEST_F(AsciiTest, UnreadableFilesLeaveTheDataSetAlone) {
   auto& k = keys(" ");
   EXPECT_FALSE(ASCIO(Text<10>("READ"), Text<16>("MISSING")));
   EXPECT_NE(shotWith(k, "FILE MISSING.TXT NOT FOUND"), nullptr);
+}
+
+// WRITE replaces files, never what only looks like one from here (a
+// device node, a pipe): that stays as it was.
+TEST_F(AsciiTest, WriteRefusesWhatIsNotAFile) {
+  const std::filesystem::path pipe = driveC() / "PIPE.TXT";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  auto& k = keys("Y\n ");
+  EXPECT_FALSE(ASCIO(Text<10>("WRITE"), Text<16>("PIPE")));
+  EXPECT_NE(shotWith(k, "PIPE.TXT IS NOT A REGULAR FILE"), nullptr);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+}
+
+// A read-only file is not written over, even when the user says yes. Run
+// as an ordinary user: the superuser may write anything.
+TEST_F(AsciiTest, WriteLeavesAReadOnlyFileAlone) {
+  const std::filesystem::path file = driveC() / "LOCKED.TXT";
+  writeFile(file, "keep me");
+  ::chmod(file.c_str(), 0444);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int result = 3;
+    try {
+      if (::geteuid() == 0) {
+        ::chmod(root().c_str(), 0777);
+        ::chmod(driveC().c_str(), 0777);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+      }
+      auto& k = keys("Y ");
+      bool written = ASCIO(Text<10>("WRITE"), Text<16>("LOCKED"));
+      result = !written && shotWith(k, "CANNOT WRITE FILE LOCKED.TXT") ? 0 : 1;
+    } catch (...) {
+    }
+    ::_exit(result);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no ordinary user to run as";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readFile(file), "keep me");
 }
 
 TEST_F(AsciiTest, WriteAsksBeforeOverwriting) {

@@ -1,7 +1,10 @@
 #include "files/datafile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -290,6 +293,16 @@ TEST_F(DataFileTest, ShowFileListsTheCatalogue) {
   EXPECT_NE(text.find("    1 ALPHA        2*BETA"), std::string::npos) << text;
   EXPECT_NE(text.find(" * = SUBMITTED FOR BATCH INVERSION"), std::string::npos) << text;
 
+  // Five names to a line, so that a line of full-length names fits in 80 columns.
+  for (const char* n : {"CCCCCCCC", "DDDDDDDD", "EEEEEEEE", "FFFFFFFF"}) store("SAVE", n);
+  CLRSCR();
+  SHWFIL();
+  text = screenText();
+  EXPECT_NE(text.find("    1 ALPHA        2*BETA         3 CCCCCCCC     4 DDDDDDDD     5 EEEEEEEE\n"
+                      "    6 FFFFFFFF\n"),
+            std::string::npos)
+      << text;
+
   closeDataFile();
   CLRSCR();
   SHWFIL();
@@ -408,6 +421,54 @@ TEST_F(DataFileTest, AnotherProgramHoldingTheFile) {
   store("SAVE", "B");
   EXPECT_EQ(names(), (Names{"A", "B"}));
   EXPECT_TRUE(followingFile().isBlank());
+}
+
+// The same with a real second process: its locks are the file system's, not
+// shared inside one process as between two connections above.
+TEST_F(DataFileTest, ASecondProcessHoldingTheFile) {
+  openNew("PROC");
+  store("SAVE", "A");
+  fs::path file = driveC() / "PROC.DAT";
+  std::string before = readFile(file);
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    sqlite3* db = nullptr;
+    bool held = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    char c = held ? 'Y' : 'N';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+    ::pause();  // held until killed
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(c, 'Y');
+
+  struct Try {
+    const char* command;
+    const char* name;
+  } tries[] = {{"SAVE", "B"}, {"REPLACE", "A"}, {"GET", "A"}};
+  for (const Try& t : tries) {
+    wellInfo.county = Text<30>("mine");
+    auto& k = keys(" ");
+    FILEIO(t8(t.name), t10(t.command));
+    EXPECT_NE(shotWith(k, "PROC.DAT IS IN USE BY ANOTHER PROGRAM"), nullptr) << t.command;
+    EXPECT_EQ(wellInfo.county.trimmed(), "mine") << t.command;
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(readFile(file) == before);
+
+  // The other program gone, its locks go with it.
+  store("SAVE", "B");
+  EXPECT_EQ(names(), (Names{"A", "B"}));
 }
 
 }  // namespace
