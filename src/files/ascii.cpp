@@ -117,9 +117,9 @@ bool parseWhole(const std::string& text, long& v) {
 
 // ------------------------------------------------------------ lines
 
-// Fields of a data line: split at semicolons, else tabs, else commas (outside
-// double quotes), else at runs of blanks.
-std::vector<std::string> splitFields(const std::string& line) {
+// What a line's fields are split at: semicolons, else tabs, else commas
+// (outside double quotes), else (0) runs of blanks.
+char fieldDelimiter(const std::string& line) {
   bool semi = false, tab = false, comma = false, quoted = false;
   for (char c : line) {
     if (c == '"') quoted = !quoted;
@@ -129,8 +129,12 @@ std::vector<std::string> splitFields(const std::string& line) {
       comma = comma || c == ',';
     }
   }
+  return semi ? ';' : tab ? '\t' : comma ? ',' : 0;
+}
+
+std::vector<std::string> splitFields(const std::string& line) {
   std::vector<std::string> out;
-  char delim = semi ? ';' : tab ? '\t' : comma ? ',' : 0;
+  char delim = fieldDelimiter(line);
   if (!delim) {
     std::istringstream in(line);
     std::string f;
@@ -138,7 +142,7 @@ std::vector<std::string> splitFields(const std::string& line) {
     return out;
   }
   std::string cur;
-  quoted = false;
+  bool quoted = false;
   for (char c : line) {
     if (c == '"') quoted = !quoted;
     else if (c == delim && !quoted) {
@@ -598,7 +602,8 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
   std::vector<Row> obsRows, activeRows;
   bool keyed = false, activeGiven = false, windowGiven = false, dataStarted = false, byHeader = false;
   int timeCol = -1, headCol = -1;
-  bool haveHeader = false, plainHeader = false;
+  bool haveHeader = false, plainHeader = false, blankHeader = false;
+  std::size_t headerWidth = 0;
 
   std::istringstream in(text);
   std::string raw;
@@ -656,7 +661,11 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
     if (!dataStarted) {
       Row row;
       int last = std::max(timeCol, headCol);
-      if (haveHeader && !plainHeader && int(f.size()) > last && parseTime(f[std::size_t(timeCol)], row.time) &&
+      // Split at blanks, "Time (s)  Head (m)" is four words over two columns:
+      // its positions fit the rows only when the counts agree.
+      bool aligned = !blankHeader || f.size() == headerWidth;
+      if (haveHeader && !plainHeader && aligned && int(f.size()) > last &&
+          parseTime(f[std::size_t(timeCol)], row.time) &&
           parseReal(f[std::size_t(headCol)], row.head, false)) {
         dataStarted = byHeader = true;
         obsRows.push_back(row);
@@ -677,6 +686,8 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
         // heads plain columns, masks and all; a logger's further columns
         // (temperature...) are no mask flags.
         plainHeader = t == 0 && h == 1 && (f.size() == 2 || upper(f[2]).find("MASK") != std::string::npos);
+        blankHeader = fieldDelimiter(line) == 0;
+        headerWidth = f.size();
       }
       continue;  // a header line
     }

@@ -134,20 +134,31 @@ TEST_F(AsciiTest, LoggerCsvIsThinnedTo60InLogTime) {
   for (int i = 1; i <= 30; ++i) EXPECT_EQ(obsTable.obsTime(i), float(i));
 }
 
-// A logger export with time and level in its first two columns: the
-// columns after them are the logger's own, not mask flags.
-TEST_F(AsciiTest, LoggerCsvWithTimeAndLevelFirst) {
-  writeFile(driveC() / "FIRST.CSV",
-            "Elapsed Time (s),Level (m),Temperature (C)\n"
-            "1,0.5,12.3\n"
-            "2,0.4,12.4\n");
-  keys("");
-  ASSERT_TRUE(ASCIO(Text<10>("READ"), Text<16>("FIRST.CSV")));
-  ASSERT_EQ(obsTable.obsCount, 2);
-  EXPECT_EQ(obsTable.obsTime(2), 2.0f);
-  EXPECT_FLOAT_EQ(obsTable.obsHead(2), 0.4f);
-  EXPECT_FALSE(obsTable.obsMasked(1));
-  EXPECT_FALSE(obsTable.obsMasked(2));
+// Header lines over the columns, each file with times 1, 2 and heads 0.5,
+// 0.4: which columns a header names, and when it only looks like it does.
+TEST_F(AsciiTest, HeaderLinesOverTheColumns) {
+  struct Case {
+    const char* text;
+    bool secondMasked;
+  } cases[] = {
+      // Time and level first: the logger's further columns are no mask flags.
+      {"Elapsed Time (s),Level (m),Temperature (C)\n1,0.5,12.3\n2,0.4,12.4\n", false},
+      // Units in blanks split the header apart: plain columns, masks and all.
+      {"Time (s)  Head (m)  Mask\n1 0.5 0\n2 0.4 1\n", true},
+      // Blank-separated, one word a column: the named columns.
+      {"Date Clock Elapsed Level\n2024-05-01 10:00:00 1 0.5\n2024-05-01 10:00:01 2 0.4\n", false},
+  };
+  for (const Case& c : cases) {
+    writeFile(driveC() / "HEADER.TXT", c.text);
+    keys("");
+    ASSERT_TRUE(ASCIO(Text<10>("READ"), Text<16>("HEADER"))) << c.text;
+    ASSERT_EQ(obsTable.obsCount, 2) << c.text;
+    EXPECT_EQ(obsTable.obsTime(2), 2.0f) << c.text;
+    EXPECT_FLOAT_EQ(obsTable.obsHead(1), 0.5f) << c.text;
+    EXPECT_FLOAT_EQ(obsTable.obsHead(2), 0.4f) << c.text;
+    EXPECT_FALSE(obsTable.obsMasked(1)) << c.text;
+    EXPECT_EQ(obsTable.obsMasked(2), c.secondMasked) << c.text;
+  }
 }
 
 TEST_F(AsciiTest, ThinningPicksTheNearestInLogTime) {
