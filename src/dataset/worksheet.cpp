@@ -299,7 +299,8 @@ class Sheet {
 
 void EFSN(float* values, const Text<10>* titles, const int16_t* minRows, int maxRows,
           int16_t* counts, int nCols, std::string_view title, int titleLength) {
-  if (nCols < 1 || maxRows < 1) return;
+  // Too many columns leave no room for an entry field.
+  if (nCols < 1 || maxRows < 1 || std::min(68 / nCols, 15) - 3 < 1) return;
   bool allBlank = true;
   for (int j = 0; j < nCols; ++j) allBlank = allBlank && titles[j].isBlank();
   if (allBlank) return;
