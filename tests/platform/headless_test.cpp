@@ -91,3 +91,15 @@ TEST(HeadlessTest, SnapshotsTextAttributesMetaAndPng) {
   EXPECT_EQ(line, "mode 2");
   fs::remove_all(dir);
 }
+
+TEST(HeadlessTest, PngOnAFullDiskIsReportedAsAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  vpc::resetMachine();
+  vpc::video().setMode(0x12);
+  // Enough noise that the writer fails half-way, not only at the close.
+  unsigned seed = 1;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) vpc::video().writePixel(x, y, uint8_t((seed = seed * 1103515245u + 12345u) >> 28));
+  EXPECT_FALSE(vpc::savePng("/dev/full"));
+  vpc::video().setMode(2);
+}

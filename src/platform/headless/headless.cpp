@@ -186,6 +186,8 @@ bool savePng(const std::filesystem::path& file) {
   const Video& v = video();
   if (!v.graphics()) return false;
   int w = v.mode().width, h = v.mode().height;
+  // Before setjmp: a write error jumps back over everything made after it.
+  std::vector<uint8_t> row(static_cast<size_t>(w));
   std::FILE* fp = std::fopen(file.c_str(), "wb");
   if (!fp) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -208,7 +210,6 @@ bool savePng(const std::filesystem::path& file) {
   }
   png_set_PLTE(png, info, pal, 16);
   png_write_info(png, info);
-  std::vector<uint8_t> row(static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) row[size_t(x)] = v.readPixel(x, y) & 0x0F;
     png_write_row(png, row.data());
