@@ -18,7 +18,9 @@ uint8_t letterScan(char letter) {
 
 uint8_t asciiScan(uint8_t ch) {
   if (std::isalpha(ch)) return letterScan(char(ch));
-  if (ch >= 1 && ch <= 26) return letterScan(char('A' + ch - 1));
+  // Backspace, Tab and Enter have keys of their own; the other control
+  // characters come from Ctrl-letter.
+  if (ch >= 1 && ch <= 26 && ch != 8 && ch != 9 && ch != 13) return letterScan(char('A' + ch - 1));
   switch (ch) {
     case '1': case '!': return 0x02;
     case '2': case '@': return 0x03;

@@ -27,6 +27,15 @@ TEST(KeyScriptTest, ParsesKeysBurstsSnapshotsAndBraces) {
   EXPECT_EQ(items[9].key, 0x011B);
 }
 
+TEST(KeyScriptTest, StrayControlBytesComeFromTheirOwnKeys) {
+  auto items = vpc::parseKeyScript(std::string("\b\x01\x1b", 3));
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].key, 0x0E08);  // the Backspace key, not Ctrl-H
+  EXPECT_EQ(items[1].key, 0x1E01);
+  EXPECT_EQ(items[2].key, 0x011B);
+  EXPECT_EQ(vpc::key::asciiScan(13), vpc::key::ENTER);
+}
+
 TEST(KeyScriptTest, RejectsBadNames) {
   for (const char* bad : {"{NOPE}", "{F11}", "{UP*0}", "{UP*x}", "{SNAP ../x}", "{ENTER"})
     EXPECT_THROW(vpc::parseKeyScript(bad), std::runtime_error) << bad;
