@@ -128,6 +128,9 @@ bool runInterpreter(const std::string& path, const std::string* line) {
     }
   }
   if (!capture) {
+    // A typed command's output stays on the real terminal until a key;
+    // the interactive interpreter was left by the user and needs no pause.
+    if (line && rc == 0) fe->holdChildOutput();
     fe->resume();
     fe->present();
   }

@@ -12,11 +12,18 @@ class FrontEnd {
   // The program waits for a key and the queue is empty: show the screen and
   // push at least one key into the keyboard. May throw ProgramExit.
   virtual void waitForInput() = 0;
+  // The program asks whether a key is waiting and the queue is empty (long
+  // operations polling for Ctrl-K): show progress and take keys already
+  // typed, without waiting. A script front-end types nothing here.
+  virtual void poll() {}
   // The speaker sounded (already rate-limited by the speaker).
   virtual void bell() {}
   // Hand the real terminal to a child process and take it back afterwards.
   virtual void suspend() {}
   virtual void resume() {}
+  // After a child's command, before resume(): let the person read what it
+  // wrote on the real terminal.
+  virtual void holdChildOutput() {}
   // A person is watching: beeps and pauses take real time.
   virtual bool realTime() const { return false; }
 };

@@ -60,6 +60,12 @@ bool Keyboard::push(uint16_t keyWord) {
   return true;
 }
 
+bool Keyboard::waiting() {
+  if (queue_.empty())
+    if (FrontEnd* fe = frontEnd()) fe->poll();
+  return !queue_.empty();
+}
+
 uint16_t Keyboard::read() {
   while (queue_.empty()) {
     FrontEnd* fe = frontEnd();

@@ -30,9 +30,10 @@ class Keyboard {
   // 16h/00h: wait for a key. With an empty queue the front-end is asked to
   // present the screen and deliver input.
   uint16_t read();
-  // 16h/01h: is a key waiting? Never waits, never asks the front-end.
-  bool waiting() const { return !queue_.empty(); }
-  uint16_t peek() const { return queue_.empty() ? 0 : queue_.front(); }
+  // 16h/01h: is a key waiting? Never waits; with an empty queue the
+  // front-end may hand over keys already typed (FrontEnd::poll).
+  bool waiting();
+  uint16_t peek() { return waiting() ? queue_.front() : 0; }
   void flush() { queue_.clear(); }
   size_t size() const { return queue_.size(); }
 

@@ -112,3 +112,23 @@ TEST(HeadlessTest, PngOnAFullDiskIsReportedAsAFailure) {
   EXPECT_FALSE(vpc::savePng("/dev/full"));
   vpc::video().setMode(2);
 }
+
+// A front-end that has keys typed meanwhile hands them over when the program
+// only asks whether one is waiting (long operations polling for Ctrl-K).
+TEST(KeyboardPollTest, WaitingAsksTheFrontEndForKeysAlreadyTyped) {
+  struct Typed : vpc::FrontEnd {
+    int polls = 0;
+    void present() override {}
+    void waitForInput() override { throw vpc::ProgramExit{3, ""}; }
+    void poll() override {
+      if (polls++ == 0) vpc::keyboard().push(0x250B);
+    }
+  } fe;
+  vpc::resetMachine();
+  vpc::setFrontEnd(&fe);
+  EXPECT_TRUE(vpc::keyboard().waiting());
+  EXPECT_EQ(vpc::keyboard().read(), 0x250B);
+  EXPECT_FALSE(vpc::keyboard().waiting());
+  EXPECT_EQ(fe.polls, 2);
+  vpc::setFrontEnd(nullptr);
+}

@@ -159,6 +159,10 @@ if wait_file "$C/child.out" 50; then
   grep -qE '(^| )isig( |$)' "$C/child.stty" || fail "the command did not get terminal signals"
   wait_alternate 0 || fail "still on the alternate screen while the command runs"
   "${T[@]}" send-keys -t "$PANE" C-c
+  # The command's output stays readable until a key is pressed.
+  wait_text '[Press any key to return to VARNOK]' 30 || fail "no pause after the command"
+  [[ $(alternate_on) == 0 ]] || fail "the full screen came back before the key"
+  "${T[@]}" send-keys -t "$PANE" Space
   wait_alternate 1 || fail "the screen did not come back after Ctrl-C"
   wait_text 'C:\=>' 20 && (($(prompts) >= 2)) || fail "no shell prompt after the command"
 else

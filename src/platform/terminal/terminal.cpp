@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -74,6 +75,21 @@ class TerminalFrontEnd : public FrontEnd {
     tty_.write(out);
   }
 
+  void poll() override {
+    // Long operations poll often; the terminal is looked at every 20 ms.
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastPoll_ < std::chrono::milliseconds(20)) return;
+    lastPoll_ = now;
+    std::vector<uint16_t> keys;
+    if (tty_.poll(keys)) {
+      tty_.size(rows_, cols_);
+      painter_.invalidate();
+      noticeShown_ = false;
+    }
+    present();
+    for (uint16_t k : keys) keyboard().push(k);
+  }
+
   void waitForInput() override {
     std::vector<uint16_t> keys;
     while (keys.empty()) {
@@ -93,6 +109,8 @@ class TerminalFrontEnd : public FrontEnd {
 
   void suspend() override { tty_.suspend(); }
 
+  void holdChildOutput() override { tty_.holdForKey("\r\n[Press any key to return to VARNOK] "); }
+
   void resume() override {
     tty_.resume();
     tty_.size(rows_, cols_);
@@ -105,6 +123,7 @@ class TerminalFrontEnd : public FrontEnd {
 
  private:
   term::TtySession tty_;
+  std::chrono::steady_clock::time_point lastPoll_{};
   std::unique_ptr<term::GraphicsPresenter> graphics_;
   term::Painter painter_;
   term::Frame frame_;

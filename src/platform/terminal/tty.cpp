@@ -233,12 +233,50 @@ TtySession::Wake TtySession::wait(std::vector<uint16_t>& keys) {
   }
 }
 
+bool TtySession::poll(std::vector<uint16_t>& keys) {
+  if (suspended_) return false;
+  bool resized = false;
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+  if (::poll(fds, 2, 0) > 0) {
+    if (fds[1].revents & POLLIN) {
+      char buf[64];
+      while (::read(gWakePipe[0], buf, sizeof buf) > 0) {
+      }
+      resized = true;
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      if (termkey_advisereadable(tk_) == TERMKEY_RES_ERROR) fail("reading the terminal");
+    }
+  }
+  TermKeyKey k;
+  // A half-received sequence stays in libtermkey for the next poll or wait.
+  while (termkey_getkey(tk_, &k) == TERMKEY_RES_KEY) decodeKey(k, keys);
+  return resized;
+}
+
 void TtySession::suspend() {
   if (suspended_) return;
   termkey_stop(tk_);
   restoreRaw(TCSADRAIN);
   shieldFromChild(true);
   suspended_ = true;
+}
+
+void TtySession::holdForKey(const std::string& notice) {
+  if (!suspended_ || fd_ < 0) return;
+  write(notice);
+  termios saved{};
+  if (tcgetattr(fd_, &saved) != 0) return;
+  termios once = saved;
+  once.c_lflag &= tcflag_t(~(ICANON | ECHO));
+  once.c_cc[VMIN] = 1;
+  once.c_cc[VTIME] = 0;
+  tcsetattr(fd_, TCSANOW, &once);
+  char c = 0;
+  while (::read(fd_, &c, 1) < 0 && errno == EINTR) {
+  }
+  tcsetattr(fd_, TCSANOW, &saved);
+  write("\r\n");
 }
 
 void TtySession::resume() {

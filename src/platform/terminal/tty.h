@@ -25,6 +25,10 @@ class TtySession {
   // window changes size. Throws std::runtime_error when the terminal is gone.
   Wake wait(std::vector<uint16_t>& keys);
 
+  // Take keys already typed without waiting; true when the window changed
+  // size meanwhile.
+  bool poll(std::vector<uint16_t>& keys);
+
   // Current window size in cells (80 x 25 assumed when the terminal won't say).
   void size(int& rows, int& cols) const;
 
@@ -32,6 +36,9 @@ class TtySession {
   void suspend();
   void resume();
   bool suspended() const { return suspended_; }
+  // While suspended: show a line and wait for one key, so that what a child
+  // wrote can be read before the full screen comes back.
+  void holdForKey(const std::string& notice);
 
  private:
   void enter();
