@@ -405,7 +405,9 @@ static void dispatch() {
     else
       invalidWord(L.secondWord);
   } else {
-    if (L.warnSecondWord) invalidWord(L.secondWord);
+    // FORWARD LIMITS is a command of its own: its second word is no stray.
+    bool forwardLimits = isCmd(cmd::FORWARD) && LCUQEQ(L.secondWord, "LIMITS");
+    if (L.warnSecondWord && !forwardLimits) invalidWord(L.secondWord);
     // Second group: the second word, if any, was not wanted.
     if (isCmd(cmd::SAVE) || isCmd(cmd::REPLACE) || isCmd(cmd::SUBMIT)) {
       FILEIO(L.nameArgument, L.commandWord);

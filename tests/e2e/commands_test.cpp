@@ -1,0 +1,55 @@
+// Every command word reaches its operation: one key-script run each, from
+// command mode, checked on the screen it leaves.
+#include <gtest/gtest.h>
+
+#include "support/e2e.h"
+
+struct CommandCase {
+  const char* keys;   // typed at the COMMAND? prompt; {SNAP s} marks the screen checked
+  const char* shows;  // text that must be on that screen
+  const char* absent = " IS INVALID";
+};
+
+TEST(CommandsTest, EveryCommandReachesItsOperation) {
+  const CommandCase cases[] = {
+      {"edit units\n{SNAP s}", "UNITS:"},
+      {"forward limits\n{SNAP s}", " ENTER DIFACT (  5.000E-01):"},
+      {"forward limits\n3\n7\nn\nn\nforward limits\n{SNAP s}", " ENTER DIFACT (  3.000E+00):"},
+      {"show model\n{SNAP s}", "MODEL PARAMETERS:"},
+      {"show data\n{SNAP s}", "Head, H (m)"},
+      {"show resolution\n{SNAP s}", "        CURRENT RESOLUTION MATRIIX NOT AVAILABLE"},
+      {"invert\n {SNAP i}show resolution\n{SNAP s}", "        PARAMETER RESOLUTION MATRIX:"},
+      {"in\n{SNAP s}", "FITTING ERROR:      2.225 PERCENT"},  // INVERT, then the listing
+      {"set directory\n{SNAP s}", "CURRENT PATH"},
+      {"show directory\n{SNAP s}", "Enter directory search path:"},
+      {"write wells.txt\n{SNAP s}", "WELLS.TXT"},
+      {"write wells.txt\nread wells.txt\n{SNAP s}", "PLEASE EDIT DATA PARAMETERS"},
+      {"open tests\ny close\nshow file\n{SNAP s}", "NO"},
+      {"open tests\nysave\nrename other; replace\n{SNAP s}", "OTHER"},
+      {"open tests\nysave\npurge\n{SNAP s}", "ENTER NAME OF DATA SET TO PURGE:"},
+      {"open tests\nynext file is more.dat\n{SNAP s}", "MORE.DAT"},
+      {"transfer\n{SNAP s}", " ENTER 8-CHARACTER DATA SET NAME:"},
+      {"edit model\n{SNAP s}", "CONFINED AQUIFER"},
+      {"fix\n{SNAP s}", "FREE"},
+      {"view\n{SNAP s}", "VIEW IS NOT AVAILABLE YET"},
+      {"plotter\n{SNAP s}", "PLOTTER IS NOT AVAILABLE YET"},
+      {"plotter is\n{SNAP s}", "PLOTTER IS IS NOT AVAILABLE YET"},
+      {"set plotter\n{SNAP s}", "SET PLOTTER IS NOT AVAILABLE YET"},
+      {"assign\n{SNAP s}", "ASSIGN IS NOT AVAILABLE YET"},
+      {"mask\n{SNAP s}", "MASK IS NOT AVAILABLE YET"},
+      {"read plate\n{SNAP s}", "READ PLATE IS NOT AVAILABLE YET"},
+      {"write plate\n{SNAP s}", "WRITE PLATE IS NOT AVAILABLE YET"},
+      {"interpret\n\n{SNAP s}", "INTERPRET IS NOT AVAILABLE YET"},
+      {"interpret\n{ESC}{SNAP s}", " COMMAND?", "NOT AVAILABLE"},
+      {"convert yes\n{SNAP s}", "UNITS:"},  // YES and NO are no strays
+      {"convert foo\n{SNAP s}", "\"FOO       \" IS INVALID", "UNITS:"},
+      {"view foo\n{SNAP s}", "\"FOO       \" IS INVALID", "NOT AVAILABLE"},
+      {"batch foo\n{SNAP s}", "\"FOO       \" IS INVALID", "FILE NAME"},
+  };
+  for (const CommandCase& c : cases) {
+    ScriptRun run = runScript(kToCommandMode + c.keys);
+    std::string s = run.screen("s");
+    EXPECT_TRUE(contains(s, c.shows)) << c.keys << "\n" << s;
+    EXPECT_FALSE(contains(s, c.absent)) << c.keys << "\n" << s;
+  }
+}
