@@ -1,0 +1,59 @@
+// The plate: the page geometry of a full-page plot (border, plot window,
+// margins, title block), its editor and the window-parameter file.
+#pragma once
+#include <cstdint>
+
+#include "console/text.h"
+
+struct Plate {
+  float leftMargin = 1.5f;    // left border side to plot window
+  float rightMargin = 0.5f;   // plot window to right border side
+  float bottomMargin = 2.6f;  // bottom border side to plot window; holds the title block
+  float topMargin = 0.3f;     // plot window to top border side
+  float marginMin = 0.01f;    // limits of the left, right and top margins
+  float marginMax = 10.0f;
+  float borderLeft = 0.5f;
+  float borderRight = 0.0f;   // follows from window and right margin
+  float borderBottom = 0.2f;
+  float borderTop = 0.0f;     // follows from window and top margin
+  float windowLeft = 0.0f;    // edges of the plot window, that is of the axes
+  float windowRight = 0.0f;
+  float windowBottom = 0.0f;
+  float windowTop = 0.0f;
+  float titleBlockRatio = 0.0f;  // titleBlockHeight / plateHeight
+  float titleBlockHeight = 1.4f;
+  float borderLineGap = 0.005f;  // always inches
+  int16_t borderLines = 5;       // parallel border lines, 0..9
+  bool draftCopy = false;        // no bold lines
+  bool plateMode = false;        // the current plot is a plate (set by the command loop)
+  bool labelPlate = false;
+  bool previewOnScreen = false;  // plate shown on the screen, shrunk to fit
+  Text<4> plateLabel{"10-A"};
+  float plateWidth = 0.0f;       // borderRight - borderLeft
+  float plateHeight = 0.0f;      // borderTop - borderBottom
+  float plateScale = 0.0f;       // screen preview shrink factor (BORDER/SHRINK)
+};
+extern Plate plate;
+
+// The unit GETWIN shows the plate in; the last choice holds.
+extern bool plateUnitsInches;
+
+// The plate editor. aborted: the user left with Escape (draw nothing).
+void GETWIN(bool hardcopy, bool& aborted);
+
+// READ PLATE (commandWord starting with R) or WRITE PLATE (W): the
+// window-parameter file, name asked for with the WND extension.
+void WINDIO(const Text<10>& commandWord);
+
+// Multiply every plate length (and the division lengths) by factor.
+void CVWIN(float factor);
+// Scale the horizontal (vertical) margins and axis by ratio after a border
+// side moved.
+void FFX(float ratio);
+void FFY(float ratio);
+// Window and right (top) border side from margins and axis, shown.
+void XUD();
+void YUD();
+
+// plate, plateUnitsInches and the file-name state back to start-up values.
+void resetPlateState();
