@@ -4,21 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/console.h"
 #include "console/format.h"
 #include "dataset/field.h"
+#include "plate/axes.h"
+#include "plot/plotcalls.h"
 
 AxisTextExtent axisTextExtent;
 
 void resetAxisDrawState() { axisTextExtent = AxisTextExtent{}; }
 
-void GNGRID(float, float, int, int, float, float, float, float, int, int, bool) {}
-void LNHAX(float, float, float, float, float, float, float, int, int) {}
-void LNVAX(float, float, float, float, float, float, float, int, int) {}
-void LGHAX(float, float, float, float, float, int, int) {}
-void LGVAX(float, float, float, float, float, int, int) {}
-void NUMBER(float, float, float, float, float, int) {}
-void CENTSY(float, float, float, std::string_view, float, int) {}
-void GNPLOT(const float*, const float*, int, bool) {}
 
 int JSIG(float value) {
   const float a = std::fabs(value);
@@ -117,4 +112,294 @@ bool curveBreakAfter(const float* x, const float* y, int n, int i, bool yLogarit
   if (X(n) > X(1) ? peak : X(n) < X(1) ? trough : peak || trough) return true;
   if (X(i) == X(i + 1)) return true;
   return yLogarithmic && ((Y(i) < 0.0f) != (Y(i + 1) < 0.0f));
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+void stroke(float x1, float y1, float x2, float y2) {
+  PLOTXY(x1, y1, 3);
+  PLOTXY(x2, y2, 2);
+}
+
+bool aborted() { return LKILL(0); }
+
+void symbolText(float x, float y, float height, const std::string& text) {
+  SYMBOL(x, y, height, text, 0.0f, int16_t(text.size()));
+}
+
+// Both linear axes number the same ticks the same way.
+std::string linearNumberAt(float start, float increment, int minor, int k) {
+  return linearAxisNumber(linearAxisValue(start, increment, minor, k));
+}
+
+}  // namespace
+
+void GNGRID(float xDivLength, float yDivLength, int xDivisions, int yDivisions, float xStart,
+            float yStart, float xIncrement, float yIncrement, int xMinor, int yMinor,
+            bool numbered) {
+  const int nx = std::abs(xDivisions), ny = std::abs(yDivisions);
+  const float dx = std::fabs(xDivLength), dy = std::fabs(yDivLength);
+  const float w = float(nx) * dx, h = float(ny) * dy;
+  const float x0 = xDivLength < 0.0f ? xDivLength * float(nx) : 0.0f;
+  const float y0 = yDivLength < 0.0f ? yDivLength * float(ny) : 0.0f;
+  // Big frames get bold lines: each stroke again beside itself.
+  const bool single = plotDevice.singlePassText || (h <= 7.0f && w <= 12.0f);
+  const float t = gridTickLength(w, h, xDivLength, yDivLength);
+
+  auto vertical = [&](float x, float ya, float yb) {
+    stroke(x, ya, x, yb);
+    if (!single) stroke(x + 0.01f, ya, x + 0.01f, yb);
+  };
+  auto horizontal = [&](float y, float xa, float xb) {
+    stroke(xa, y, xb, y);
+    if (!single) stroke(xa, y + 0.01f, xb, y + 0.01f);
+  };
+
+  for (int i = 0; i <= nx; ++i) {
+    const float x = x0 + float(i) * dx;
+    if (i == 0)
+      vertical(x, y0, y0 + h);
+    else if (i == nx)
+      vertical(x, y0 + h, y0);
+    else
+      vertical(x, y0 + h, y0 + h - t);
+  }
+  if (xDivisions > 0) {
+    for (int i = 0; i <= ny; ++i) {
+      const float y = y0 + float(i) * dy;
+      if (i == 0)
+        horizontal(y, x0, x0 + w);
+      else if (i == ny)
+        horizontal(y, x0 + w, x0);
+      else if (yDivisions < 0)
+        continue;
+      else
+        horizontal(y, x0 + w, x0 + w - t);
+      if (aborted()) return;
+    }
+  }
+  if (!numbered) return;
+
+  if (xIncrement == 0.0f)
+    LGHAX(y0, 0.0f, t, xDivLength, t, xMinor, nx);
+  else
+    LNHAX(0.0f, y0, t, xStart, xIncrement, xDivLength, t, xMinor, nx);
+  if (aborted()) return;
+  auto verticalAxis = [&](float x, float tick) {
+    if (yIncrement == 0.0f)
+      LGVAX(x, 0.0f, tick, yDivLength, t, yMinor, ny);
+    else
+      LNVAX(x, 0.0f, tick, yStart, yIncrement, yDivLength, t, yMinor, ny);
+  };
+  verticalAxis(yIncrement == 0.0f ? x0 : 0.0f, t);
+  if (aborted()) return;
+  if (yDivisions < 0) {
+    verticalAxis(float(nx) * xDivLength, -t);
+    aborted();
+  }
+}
+
+void LNHAX(float x0, float y0, float tick, float start, float increment, float divLength, float h,
+           int minor, int divisions) {
+  axisTextExtent.numbersBottomY = 1.0E30f;
+  const float height = 1.5f * h;
+  for (int k = 0; k <= divisions; ++k) {
+    const float x = x0 + float(k) * divLength;
+    stroke(x, y0, x, y0 - tick);
+    if (linearAxisNumbered(minor, divisions, k)) {
+      float y;
+      if (tick >= 0.0f) {
+        y = y0 - tick - h - 1.7f * h;
+        axisTextExtent.numbersBottomY = std::min(axisTextExtent.numbersBottomY, y);
+      } else {
+        y = y0 - tick - h + 1.5f * h;
+      }
+      const std::string text = linearNumberAt(start, increment, minor, k);
+      symbolText(x - float(text.size()) * 0.86f * 0.75f * h, y, height, text);
+    }
+    if (aborted()) return;
+    if (minor > 0 && k < divisions) {
+      for (int m = 1; m <= minor; ++m) {
+        const float xm = x + (float(m) / float(minor)) * divLength;
+        stroke(xm, y0, xm, y0 - tick / 2.0f);
+        if (aborted()) return;
+      }
+    }
+  }
+}
+
+void LNVAX(float x0, float y0, float tick, float start, float increment, float divLength, float h,
+           int minor, int divisions) {
+  axisTextExtent.numbersLeftX = 1.0E30f;
+  axisTextExtent.numbersRightX = -1.0E30f;
+  const float height = 1.5f * h;
+  for (int k = 0; k <= divisions; ++k) {
+    const float y = y0 + float(k) * divLength;
+    stroke(x0, y, x0 - tick, y);
+    if (linearAxisNumbered(minor, divisions, k)) {
+      // Centred on the tick, but the end numbers kept clear of the corners.
+      float base = y - 0.75f * h;
+      if (k == 0) base += 1.25f * 0.75f * h;
+      if (k == divisions) base -= 1.25f * 0.75f * h;
+      const std::string text = linearNumberAt(start, increment, minor, k);
+      const float n = float(text.size());
+      float x;
+      if (tick >= 0.0f) {
+        x = x0 - tick - (n + 0.5f) * 1.29f * h;
+        axisTextExtent.numbersLeftX = std::min(axisTextExtent.numbersLeftX, x);
+      } else {
+        x = x0 - tick + h;
+        axisTextExtent.numbersRightX = std::max(axisTextExtent.numbersRightX, x + n * 1.29f * h);
+      }
+      symbolText(x, base, height, text);
+    }
+    if (aborted()) return;
+    if (minor > 0 && k < divisions) {
+      for (int m = 1; m <= minor; ++m) {
+        const float ym = y + (float(m) / float(minor)) * divLength;
+        stroke(x0, ym, x0 - tick / 2.0f, ym);
+        if (aborted()) return;
+      }
+    }
+  }
+}
+
+namespace {
+
+// The exponent of a power-of-ten number, as text.
+std::string exponentText(int e) { return MAKNUMText(float(e), -1); }
+
+// Minor ticks of one decade: at log10(2) .. log10(9) of its length.
+bool decadeMinorTicks(float at, float decadeLength, float tick, bool horizontal, float axis) {
+  for (int m = 2; m <= 9; ++m) {
+    const float p = at + std::log10(float(m)) * decadeLength;
+    if (horizontal)
+      stroke(p, axis, p, axis - tick / 2.0f);
+    else
+      stroke(axis, p, axis - tick / 2.0f, p);
+    if (aborted()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void LGHAX(float y0, float x0, float tick, float decadeLength, float h, int firstExponent,
+           int decades) {
+  axisTextExtent.numbersBottomY = 1.0E30f;
+  for (int k = 0; k <= decades; ++k) {
+    const float x = x0 + float(k) * decadeLength;
+    const int e = firstExponent + k;
+    stroke(x, y0, x, y0 - tick);
+    float lowest;
+    if (e >= -3 && e <= 3) {
+      const std::string text = decadeNumber(e);
+      lowest = y0 - tick - h - 2.9f * h;
+      symbolText(x - float(text.size()) * 0.86f * 0.65f * h, lowest, 1.3f * h, text);
+    } else {
+      lowest = y0 - tick - 4.1f * h;
+      symbolText(x - 3.0f * h, lowest, 1.5f * h, "10");
+      symbolText(x, y0 - tick - 2.0f * h, h, exponentText(e));
+    }
+    axisTextExtent.numbersBottomY = std::min(axisTextExtent.numbersBottomY, lowest);
+    if (aborted()) return;
+    if (k < decades && !decadeMinorTicks(x, decadeLength, tick, true, y0)) return;
+  }
+}
+
+void LGVAX(float x0, float y0, float tick, float decadeLength, float h, int firstExponent,
+           int decades) {
+  axisTextExtent.numbersLeftX = 1.0E30f;
+  axisTextExtent.numbersRightX = -1.0E30f;
+  const float s = decadeLength < 0.0f ? -1.0f : 1.0f;
+  const bool left = tick >= 0.0f;
+  const float tickEnd = x0 - tick;
+  for (int k = 0; k <= decades; ++k) {
+    const float y = y0 + float(k) * decadeLength;
+    const int e = firstExponent + k;
+    stroke(x0, y, tickEnd, y);
+    if (aborted()) return;
+    if (e >= -3 && e <= 3) {
+      const std::string text = decadeNumber(e);
+      const float n = float(text.size());
+      float base = y - 0.75f * h;
+      if (k == 0) base += 1.25f * 0.75f * h * s;
+      if (k == decades) base -= 1.25f * 0.75f * h * s;
+      float x;
+      if (left) {
+        x = tickEnd - n * 1.11f * h;
+        axisTextExtent.numbersLeftX = std::min(axisTextExtent.numbersLeftX, x);
+      } else {
+        x = tickEnd + h;
+        axisTextExtent.numbersRightX = std::max(axisTextExtent.numbersRightX, x + n * 1.29f * h);
+      }
+      symbolText(x, base, 1.3f * h, text);
+    } else {
+      const std::string power = exponentText(e);
+      float xe;
+      if (left) {
+        xe = tickEnd - 2.0f * h;
+        if (e < 0 || e >= 10) xe -= h;
+      } else {
+        xe = tickEnd + 4.0f * h;
+      }
+      float ye = y;
+      if (k == 0) ye += 2.25f * h * s;
+      if (k == decades) ye -= 0.9375f * h * s;
+      symbolText(xe, ye, h, power);
+      symbolText(xe - 3.0f * h, ye - 2.1f * h, 1.5f * h, "10");
+      if (left)
+        axisTextExtent.numbersLeftX = std::min(axisTextExtent.numbersLeftX, xe - 3.0f * h);
+      else
+        axisTextExtent.numbersRightX = std::max(axisTextExtent.numbersRightX, xe + 3.5f * h);
+    }
+    if (aborted()) return;
+    if (k < decades && !decadeMinorTicks(y, decadeLength, tick, false, x0)) return;
+  }
+}
+
+void NUMBER(float x, float y, float height, float value, float angle, int decimals) {
+  char text[50];
+  int n = decimals;
+  MAKNUM(value, text, 50, n);
+  SYMBOL(x, y, height, std::string_view(text, std::size_t(n)), angle, int16_t(n));
+}
+
+void CENTSY(float x, float y, float height, std::string_view text, float angle, int length) {
+  int n = std::clamp(length, 0, int(text.size()));
+  while (n > 0 && text[std::size_t(n - 1)] == ' ') --n;
+  float sx = 0.0f, sy = 0.0f;
+  centredStart(x, y, height, n, angle, sx, sy);
+  SYMBOL(sx, sy, height, text, angle, int16_t(n));
+}
+
+void GNPLOT(const float* x, const float* y, int n, bool symbols) {
+  const AxisSettings& a = axisSettings;
+  const float w = float(a.xDivisions) * a.xDivLength;
+  const float h = float(a.yDivisions) * a.yDivLength;
+  float lower = -0.001f, upper = h;
+  if (a.yDivLength < 0.0f) {
+    lower = h;
+    upper = -0.001f;
+  }
+  int16_t pen = 3;
+  for (int i = 1; i <= n; ++i) {
+    const float px = PLOFX(x[i - 1], a.xDivLength, a.xOffset, a.xScale, a.xLog);
+    const float py = PLOFX(y[i - 1], a.yDivLength, a.yOffset, a.yScale, a.yLog);
+    const bool inside = 0.99f * px <= w && px >= -0.00099f && 0.99f * py <= upper && py >= 0.99f * lower;
+    if (!inside) {
+      pen = 3;
+      continue;
+    }
+    if (symbols) {
+      BOX(px, py, 0.03f, 0.03f, a.yLog && y[i - 1] < 0.0f);
+    } else {
+      PLOTXY(px, py, pen);
+      pen = 2;
+    }
+    if (aborted()) return;
+    if (curveBreakAfter(x, y, n, i, a.yLog)) pen = 3;
+  }
 }
