@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/keyboard.h"
+#include "platform/palette.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
 
@@ -175,13 +176,6 @@ std::string screenAttributes() {
   return out;
 }
 
-// The 16 colours of the CGA/EGA palette.
-static const uint8_t kPalette[16][3] = {
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
-
 bool savePng(const std::filesystem::path& file) {
   const Video& v = video();
   if (!v.graphics()) return false;
@@ -202,11 +196,10 @@ bool savePng(const std::filesystem::path& file) {
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color pal[16];
   for (int i = 0; i < 16; ++i) {
-    // A monochrome page shows its lit pixels white.
-    int src = (v.mode().hercules && i == 1) ? 15 : i;
-    pal[i].red = kPalette[src][0];
-    pal[i].green = kPalette[src][1];
-    pal[i].blue = kPalette[src][2];
+    Rgb c = pageColour(v.mode().hercules, uint8_t(i));
+    pal[i].red = c.r;
+    pal[i].green = c.g;
+    pal[i].blue = c.b;
   }
   png_set_PLTE(png, info, pal, 16);
   png_write_info(png, info);

@@ -1,39 +1,498 @@
 #include "platform/terminal/graphics.h"
 
-#include <cstdio>
-#include <string>
+#include <chafa.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/palette.h"
 
 namespace vpc::term {
 
 namespace {
 
-// The text the program wrote into the page, with a line saying the picture
-// itself is not shown (below the text when the terminal has room).
-class ShadowTextPresenter : public GraphicsPresenter {
- public:
-  void compose(const Video& v, int rows, int /*cols*/, Frame& f) override {
-    const ModeInfo& m = v.mode();
-    int gridRows = v.rows();
-    int frameRows = rows > gridRows ? gridRows + 1 : gridRows;
-    if (f.rows != frameRows || f.cols != v.cols()) f.resize(frameRows, v.cols());
-    for (int r = 0; r < gridRows; ++r)
-      for (int c = 0; c < f.cols; ++c) f.at(r, c) = v.cell(r, c);
-    f.cursorRow = v.cursorRow();
-    f.cursorCol = v.cursorCol();
-    if (frameRows == gridRows) return;
-    char line[96];
-    std::snprintf(line, sizeof line, "Graphics screen %d x %d: the picture is not shown in this terminal.",
-                  m.width, m.height);
-    std::string text = line;
-    for (int c = 0; c < f.cols; ++c)
-      f.at(gridRows, c) = Cell{uint8_t(c < int(text.size()) ? text[c] : ' '), 0x07};
+using Clock = GraphicsPresenter::Clock;
+
+// The cell area every screen of the program is laid out in.
+constexpr int kRows = 25, kCols = 80;
+// Fast drawing (a plot being built) is shown at most this often.
+constexpr auto kFrameTime = std::chrono::milliseconds(33);
+
+bool isSet(const char* s) { return s && *s; }
+bool is(const char* s, const char* v) { return s && std::strcmp(s, v) == 0; }
+bool has(const char* s, const char* v) { return s && std::strstr(s, v); }
+
+// Colour indices of the whole page, row by row.
+void pageIndices(const Video& v, std::vector<uint8_t>& out) {
+  const ModeInfo& m = v.mode();
+  size_t n = size_t(m.width) * size_t(m.height);
+  if (v.pixels().size() == n) {
+    out.assign(v.pixels().begin(), v.pixels().end());
+    return;
   }
+  out.resize(n);  // Hercules: the pixels live in its interleaved memory
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) out[size_t(y) * m.width + x] = v.readPixel(x, y);
+}
+
+// Where each of `to` target positions starts over `from` source positions.
+std::vector<int> boxStarts(int from, int to) {
+  std::vector<int> s(size_t(to) + 1);
+  for (int i = 0; i <= to; ++i) s[size_t(i)] = int((long long)i * from / to);
+  return s;
+}
+
+// Colour of a box of source pixels. Where the box holds more than one colour
+// the most frequent one besides the box's main colour wins, so that lines
+// one pixel wide and small marks survive a reduction.
+uint8_t boxColour(const std::vector<uint8_t>& page, int width, int x0, int x1, int y0, int y1) {
+  if (x1 - x0 == 1 && y1 - y0 == 1) return page[size_t(y0) * width + x0];
+  std::array<int, 16> count{};
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) ++count[page[size_t(y) * width + x] & 0x0F];
+  int main = 0;
+  for (int i = 1; i < 16; ++i)
+    if (count[i] > count[main]) main = i;
+  int other = -1;
+  for (int i = 0; i < 16; ++i)
+    if (i != main && count[i] > 0 && (other < 0 || count[i] > count[other])) other = i;
+  return uint8_t(other >= 0 ? other : main);
+}
+
+// The page brought to tw x th colour indices: an enlargement repeats pixels,
+// a reduction takes whole boxes (boxColour).
+void resample(const std::vector<uint8_t>& page, int w, int h, int tw, int th, std::vector<uint8_t>& out) {
+  std::vector<int> xs = boxStarts(w, tw), ys = boxStarts(h, th);
+  out.resize(size_t(tw) * th);
+  for (int ty = 0; ty < th; ++ty) {
+    int y0 = ys[size_t(ty)], y1 = std::max(y0 + 1, ys[size_t(ty) + 1]);
+    for (int tx = 0; tx < tw; ++tx) {
+      int x0 = xs[size_t(tx)], x1 = std::max(x0 + 1, xs[size_t(tx) + 1]);
+      out[size_t(ty) * tw + tx] = boxColour(page, w, x0, x1, y0, y1);
+    }
+  }
+}
+
+void toRgb(const std::vector<uint8_t>& indices, bool hercules, std::vector<uint8_t>& rgb) {
+  rgb.resize(indices.size() * 3);
+  uint8_t* p = rgb.data();
+  for (uint8_t i : indices) {
+    Rgb c = pageColour(hercules, i);
+    *p++ = c.r;
+    *p++ = c.g;
+    *p++ = c.b;
+  }
+}
+
+void appendNumber(std::string& out, long n) { out += std::to_string(n); }
+
+// Clear the area before a full picture: what a smaller or older picture left
+// must not show around it.
+constexpr char kClear[] = "\x1b[?25l\x1b[0m\x1b[2J";
+
+// Drawing only when the page changed, at most once a frame time unless asked.
+class PresenterBase : public GraphicsPresenter {
+ public:
+  void present(const Video& v, const TermGeometry& g, Clock::time_point now, bool urgent,
+               std::string& out) final {
+    const ModeInfo& m = v.mode();
+    bool full = !valid_ || g.rows != geo_.rows || g.cols != geo_.cols || g.cellWidth != geo_.cellWidth ||
+                g.cellHeight != geo_.cellHeight || m.width != width_ || m.height != height_ ||
+                m.hercules != hercules_;
+    if (!full && v.generation() == generation_) return;
+    if (!full && !urgent && now - drawn_ < kFrameTime) return;
+    pageIndices(v, page_);
+    textGrid(v, cells_);
+    bool same = !full && page_ == lastPage_ && cells_ == lastCells_;
+    if (!same) {
+      if (full) out += kClear;
+      draw(v, page_, g, full, out);
+      drawn_ = now;
+    }
+    valid_ = true;
+    geo_ = g;
+    width_ = m.width;
+    height_ = m.height;
+    hercules_ = m.hercules;
+    generation_ = v.generation();
+    page_.swap(lastPage_);
+    cells_.swap(lastCells_);
+  }
+
+  void invalidate() override { valid_ = false; }
+
+  void leave(std::string& out) override {
+    remove(out);
+    valid_ = false;
+  }
+
+ protected:
+  // Append the picture of `page` (colour indices, the mode's size). `full`:
+  // the screen was just cleared.
+  virtual void draw(const Video& v, const std::vector<uint8_t>& page, const TermGeometry& g, bool full,
+                    std::string& out) = 0;
+  virtual void remove(std::string& /*out*/) {}
+
+ private:
+  static void textGrid(const Video& v, std::vector<uint16_t>& out) {
+    out.resize(size_t(v.rows()) * v.cols());
+    for (int r = 0; r < v.rows(); ++r)
+      for (int c = 0; c < v.cols(); ++c) {
+        const Cell& cell = v.cell(r, c);
+        out[size_t(r) * v.cols() + c] = uint16_t(cell.ch | cell.attr << 8);
+      }
+  }
+
+  bool valid_ = false;
+  TermGeometry geo_;
+  int width_ = 0, height_ = 0;
+  bool hercules_ = false;
+  uint64_t generation_ = 0;
+  Clock::time_point drawn_{};
+  std::vector<uint8_t> page_, lastPage_;
+  std::vector<uint16_t> cells_, lastCells_;
+};
+
+// ---- Unicode symbols ------------------------------------------------------
+
+// CGA colour number (blue, green, cyan, red...) to ANSI (red, green, yellow, blue...).
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int fgCode(int c) { return c < 8 ? 30 + kAnsi[c] : 90 + kAnsi[c - 8]; }
+int bgCode(int c) { return c < 8 ? 40 + kAnsi[c] : 100 + kAnsi[c - 8]; }
+
+struct SymbolCell {
+  char32_t cp = 0;  // 0: not known to be on the terminal
+  uint8_t fg = 7, bg = 0;
+  bool operator==(const SymbolCell&) const = default;
+};
+
+// Braille dot bits by dot column and row within a cell.
+constexpr uint8_t kDot[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
+
+// The page as braille cells, two dots across and four down, in the same 16
+// colours as the text screens. Every dot takes the colour of its box of
+// pixels as boxColour sees it, so no line is lost however thin; a cell shows
+// its main dot colour as background and its other dots lit in the most
+// frequent of the rest.
+void brailleCells(const std::vector<uint8_t>& page, int w, int h, std::vector<SymbolCell>& cells) {
+  constexpr int dotsX = kCols * 2, dotsY = kRows * 4;
+  std::vector<uint8_t> dots;
+  resample(page, w, h, dotsX, dotsY, dots);
+  cells.resize(size_t(kRows) * kCols);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      std::array<int, 16> count{};
+      for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 2; ++dx) ++count[dots[size_t(r * 4 + dy) * dotsX + c * 2 + dx]];
+      int bg = 0;
+      for (int i = 1; i < 16; ++i)
+        if (count[i] > count[bg]) bg = i;
+      int fg = -1;
+      for (int i = 0; i < 16; ++i)
+        if (i != bg && count[i] > 0 && (fg < 0 || count[i] > count[fg])) fg = i;
+      uint8_t bits = 0;
+      for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+          if (dots[size_t(r * 4 + dy) * dotsX + c * 2 + dx] != bg) bits |= kDot[dx][dy];
+      SymbolCell& cell = cells[size_t(r) * kCols + c];
+      cell.cp = bits ? char32_t(0x2800 + bits) : U' ';
+      cell.bg = uint8_t(bg);
+      cell.fg = uint8_t(fg >= 0 ? fg : 7);
+    }
+}
+
+// Text the console wrote into the page, where its glyph is still there as
+// drawn, is shown as the character itself: no picture of an 8-pixel glyph
+// in one cell can be read. Where the page's text grid does not fit the 80 x
+// 25 cells one to one, a cell that two characters fall into keeps the
+// picture.
+void overlayText(const Video& v, const std::vector<uint8_t>& page, std::vector<SymbolCell>& cells) {
+  const ModeInfo& m = v.mode();
+  if (m.hercules || m.cellW != 8) return;  // the Hercules page has no BIOS text grid
+  int fh = m.cellH >= 16 ? 16 : m.cellH >= 14 ? 14 : 8;
+  std::vector<uint8_t> claims(cells.size(), 0);
+  std::vector<SymbolCell> text(cells.size());
+  for (int r = 0; r < v.rows(); ++r)
+    for (int c = 0; c < v.cols(); ++c) {
+      uint8_t ch = v.cell(r, c).ch;
+      if (ch == ' ' || ch == 0 || ch == 0xFF) continue;
+      int x0 = c * m.cellW, y0 = r * m.cellH;
+      if (x0 + m.cellW > m.width || y0 + m.cellH > m.height) continue;
+      const uint8_t* glyph = fontGlyph(fh, ch);
+      if (!glyph) continue;
+      int fg = -1, bg = -1;
+      bool ok = true;
+      for (int y = 0; y < m.cellH && ok; ++y) {
+        uint8_t bits = y < fh ? glyph[y] : 0;
+        for (int x = 0; x < 8 && ok; ++x) {
+          int p = page[size_t(y0 + y) * m.width + x0 + x];
+          int& want = (bits & (0x80 >> x)) ? fg : bg;
+          if (want < 0)
+            want = p;
+          else
+            ok = want == p;
+        }
+      }
+      if (!ok || fg < 0 || fg == bg) continue;
+      size_t i = size_t((y0 + m.cellH / 2) * kRows / m.height) * kCols + size_t((x0 + 4) * kCols / m.width);
+      if (claims[i] < 2) ++claims[i];
+      char32_t cp = cp437ToUnicode(ch);
+      text[i] = SymbolCell{cp < 0x20 ? U' ' : cp, uint8_t(fg), uint8_t(bg < 0 ? 0 : bg)};
+    }
+  for (size_t i = 0; i < cells.size(); ++i)
+    if (claims[i] == 1) cells[i] = text[i];
+}
+
+class SymbolPresenter : public PresenterBase {
+ protected:
+  void draw(const Video& v, const std::vector<uint8_t>& page, const TermGeometry&, bool full,
+            std::string& out) override {
+    if (full) {
+      shown_.assign(size_t(kRows) * kCols, SymbolCell{});
+      row_ = col_ = fg_ = bg_ = -1;
+    }
+    brailleCells(page, v.mode().width, v.mode().height, cells_);
+    overlayText(v, page, cells_);
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        size_t i = size_t(r) * kCols + c;
+        const SymbolCell& cell = cells_[i];
+        if (cell == shown_[i]) continue;
+        if (row_ != r || col_ != c) {
+          out += "\x1b[";
+          appendNumber(out, r + 1);
+          out += ';';
+          appendNumber(out, c + 1);
+          out += 'H';
+        }
+        if (cell.fg != fg_ || cell.bg != bg_) {
+          out += "\x1b[";
+          appendNumber(out, fgCode(cell.fg));
+          out += ';';
+          appendNumber(out, bgCode(cell.bg));
+          out += 'm';
+          fg_ = cell.fg;
+          bg_ = cell.bg;
+        }
+        appendUtf8(out, cell.cp);
+        row_ = r;
+        // Terminals differ at the right margin: trust nothing there.
+        col_ = c + 1 < kCols ? c + 1 : -1;
+        shown_[i] = cell;
+      }
+  }
+
+ private:
+  std::vector<SymbolCell> cells_, shown_;
+  int row_ = -1, col_ = -1, fg_ = -1, bg_ = -1;  // terminal cursor and colours, -1 unknown
+};
+
+// ---- Images ---------------------------------------------------------------
+
+// Pixel size of the image over the 80 x `rows` cell area: the terminal's
+// own cell size where it tells, else the page's size.
+void imageSize(const Video& v, const TermGeometry& g, int rows, int& w, int& h) {
+  if (g.cellWidth > 0 && g.cellHeight > 0) {
+    w = kCols * g.cellWidth;
+    h = rows * g.cellHeight;
+  } else {
+    w = v.mode().width;
+    h = v.mode().height;
+  }
+}
+
+void appendBase64(std::string& out, const uint8_t* p, size_t n) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  size_t i = 0;
+  for (; i + 3 <= n; i += 3) {
+    uint32_t v = uint32_t(p[i]) << 16 | uint32_t(p[i + 1]) << 8 | p[i + 2];
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (i < n) {
+    uint32_t v = uint32_t(p[i]) << 16 | (i + 1 < n ? uint32_t(p[i + 1]) << 8 : 0);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += i + 1 < n ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+}
+
+// The kitty graphics protocol, written here rather than through chafa: a
+// zlib-compressed page is a few kilobytes where raw RGBA would be a megabyte
+// for every picture. One image id, replaced by every picture; q=2 keeps the
+// terminal's answers out of the key input, C=1 keeps the cursor still.
+class KittyPresenter : public PresenterBase {
+ public:
+  static constexpr unsigned kImageId = 0x564E4B31;  // any fixed number
+
+ protected:
+  void draw(const Video& v, const std::vector<uint8_t>& page, const TermGeometry& g, bool,
+            std::string& out) override {
+    int w, h;
+    imageSize(v, g, kRows, w, h);
+    const std::vector<uint8_t>* indices = &page;
+    if (w != v.mode().width || h != v.mode().height) {
+      resample(page, v.mode().width, v.mode().height, w, h, scaled_);
+      indices = &scaled_;
+    }
+    toRgb(*indices, v.mode().hercules, rgb_);
+    uLongf packedSize = compressBound(uLong(rgb_.size()));
+    packed_.resize(packedSize);
+    if (compress2(packed_.data(), &packedSize, rgb_.data(), uLong(rgb_.size()), 6) != Z_OK)
+      throw std::runtime_error("compressing the graphics page");
+    encoded_.clear();
+    appendBase64(encoded_, packed_.data(), packedSize);
+    out += "\x1b[H";
+    constexpr size_t kChunk = 4096;
+    for (size_t at = 0; at < encoded_.size(); at += kChunk) {
+      bool more = at + kChunk < encoded_.size();
+      out += "\x1b_G";
+      if (at == 0) {
+        out += "a=T,f=24,o=z,s=" + std::to_string(w) + ",v=" + std::to_string(h) + ",c=" +
+               std::to_string(kCols) + ",r=" + std::to_string(kRows) + ",i=" + std::to_string(kImageId) +
+               ",p=1,C=1,";
+      }
+      out += more ? "m=1,q=2;" : "m=0,q=2;";
+      out.append(encoded_, at, std::min(kChunk, encoded_.size() - at));
+      out += "\x1b\\";
+    }
+    shown_ = true;
+  }
+
+  void remove(std::string& out) override {
+    if (!shown_) return;
+    out += "\x1b_Ga=d,d=I,i=" + std::to_string(kImageId) + ",q=2\x1b\\";
+    shown_ = false;
+  }
+
+ private:
+  std::vector<uint8_t> scaled_, rgb_, packed_;
+  std::string encoded_;
+  bool shown_ = false;
+};
+
+// Sixels, encoded by chafa from the page scaled here to whole pixels (its
+// own smooth scaling would blur one-pixel lines into other colours).
+class SixelPresenter : public PresenterBase {
+ public:
+  SixelPresenter() : info_(chafa_term_db_get_fallback_info(chafa_term_db_get_default())) {}
+  ~SixelPresenter() override {
+    if (canvas_) chafa_canvas_unref(canvas_);
+    chafa_term_info_unref(info_);
+  }
+  SixelPresenter(const SixelPresenter&) = delete;
+  SixelPresenter& operator=(const SixelPresenter&) = delete;
+
+ protected:
+  void draw(const Video& v, const std::vector<uint8_t>& page, const TermGeometry& g, bool,
+            std::string& out) override {
+    // A picture reaching the last line makes some terminals scroll when the
+    // cursor moves below it: on a terminal of just 25 lines it takes 24.
+    int rows = g.rows > kRows ? kRows : kRows - 1;
+    TermGeometry cell = g;
+    if (cell.cellWidth <= 0 || cell.cellHeight <= 0) {
+      // Unknown cell size: a small guess leaves a small picture, a large one
+      // would scroll the screen.
+      cell.cellWidth = 6;
+      cell.cellHeight = 12;
+    }
+    int w, h;
+    imageSize(v, cell, rows, w, h);
+    h -= h % 6;  // whole sixel bands, none hanging below the area
+    if (!canvas_ || w != canvasW_ || h != canvasH_) {
+      if (canvas_) chafa_canvas_unref(canvas_);
+      ChafaCanvasConfig* config = chafa_canvas_config_new();
+      chafa_canvas_config_set_geometry(config, 1, 1);
+      chafa_canvas_config_set_cell_geometry(config, w, h);
+      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+      chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+      chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+      canvas_ = chafa_canvas_new(config);
+      chafa_canvas_config_unref(config);
+      canvasW_ = w;
+      canvasH_ = h;
+    }
+    resample(page, v.mode().width, v.mode().height, w, h, scaled_);
+    toRgb(scaled_, v.mode().hercules, rgb_);
+    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), w, h, w * 3);
+    GString* s = chafa_canvas_print(canvas_, info_);
+    out += "\x1b[H";
+    out.append(s->str, s->len);
+    g_string_free(s, TRUE);
+  }
+
+ private:
+  ChafaTermInfo* info_;
+  ChafaCanvas* canvas_ = nullptr;
+  int canvasW_ = 0, canvasH_ = 0;
+  std::vector<uint8_t> scaled_, rgb_;
 };
 
 }  // namespace
 
-std::unique_ptr<GraphicsPresenter> makeGraphicsPresenter(GraphicsOutput) {
-  return std::make_unique<ShadowTextPresenter>();
+Protocol chooseProtocol(GraphicsOutput how, const EnvLookup& env, const AttributeQuery& askAttributes) {
+  switch (how) {
+    case GraphicsOutput::Kitty: return Protocol::Kitty;
+    case GraphicsOutput::Sixel: return Protocol::Sixel;
+    case GraphicsOutput::Symbols: return Protocol::Symbols;
+    case GraphicsOutput::Auto: break;
+  }
+  const char* term = env("TERM");
+  const char* program = env("TERM_PROGRAM");
+  // Under tmux or screen the window id of a kitty outside is inherited, but
+  // the multiplexer would not pass the image on.
+  bool multiplexed = isSet(env("TMUX")) || isSet(env("STY"));
+  if ((isSet(env("KITTY_WINDOW_ID")) && !multiplexed) || is(term, "xterm-kitty") || is(program, "WezTerm") ||
+      is(program, "ghostty"))
+    return Protocol::Kitty;
+  if (has(term, "sixel") || has(term, "mlterm") || has(term, "foot")) return Protocol::Sixel;
+  if (askAttributes) {
+    if (std::optional<std::vector<int>> a = askAttributes())
+      if (std::find(a->begin(), a->end(), 4) != a->end()) return Protocol::Sixel;
+  }
+  return Protocol::Symbols;
+}
+
+bool takeDeviceAttributes(std::string& bytes, std::vector<int>& attributes) {
+  for (size_t start = bytes.find("\x1b[?"); start != std::string::npos; start = bytes.find("\x1b[?", start + 1)) {
+    std::vector<int> params;
+    int n = 0;
+    size_t i = start + 3;
+    for (; i < bytes.size(); ++i) {
+      char c = bytes[i];
+      if (c >= '0' && c <= '9') {
+        n = std::min(n * 10 + (c - '0'), 99999);
+      } else if (c == ';') {
+        params.push_back(n);
+        n = 0;
+      } else {
+        break;
+      }
+    }
+    if (i == bytes.size()) return false;  // the rest is still on its way
+    if (bytes[i] != 'c') continue;
+    params.push_back(n);
+    attributes = std::move(params);
+    bytes.erase(start, i + 1 - start);
+    return true;
+  }
+  return false;
+}
+
+std::unique_ptr<GraphicsPresenter> makeGraphicsPresenter(Protocol protocol) {
+  switch (protocol) {
+    case Protocol::Kitty: return std::make_unique<KittyPresenter>();
+    case Protocol::Sixel: return std::make_unique<SixelPresenter>();
+    case Protocol::Symbols: break;
+  }
+  return std::make_unique<SymbolPresenter>();
 }
 
 }  // namespace vpc::term

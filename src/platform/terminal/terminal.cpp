@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,17 +47,32 @@ std::string wrapped(const std::string& text, int width) {
 class TerminalFrontEnd : public FrontEnd {
  public:
   explicit TerminalFrontEnd(GraphicsOutput graphics)
-      : graphics_(term::makeGraphicsPresenter(graphics)),
-        quiet_(std::getenv("VARNOK_QUIET") && *std::getenv("VARNOK_QUIET")) {
+      : graphicsChoice_(graphics), quiet_(std::getenv("VARNOK_QUIET") && *std::getenv("VARNOK_QUIET")) {
     tty_.size(rows_, cols_);
   }
 
-  void present() override {
+  ~TerminalFrontEnd() override {
+    // A kitty image would outlive the screen it was put on.
+    if (graphics_ && !tty_.suspended()) {
+      std::string out;
+      graphics_->leave(out);
+      tty_.write(out);
+    }
+  }
+  TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+  TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
+
+  void present() override { show(true); }
+
+  // urgent: the screen must be right now (the program waits for a key);
+  // otherwise a graphics page changing fast may be shown a little later.
+  void show(bool urgent) {
     if (tty_.suspended()) return;
     std::string out;
     if (rows_ < kMinRows || cols_ < kMinCols) {
       if (!noticeShown_) {
-        out = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
+        if (graphics_) graphics_->leave(out);
+        out += "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
         out += wrapped("VARNOK needs a terminal of at least 80 x 25 characters; this one is " +
                            std::to_string(cols_) + "x" + std::to_string(rows_) + ". Please enlarge it.",
                        cols_);
@@ -66,13 +82,45 @@ class TerminalFrontEnd : public FrontEnd {
     } else {
       noticeShown_ = false;
       const Video& v = video();
-      if (v.graphics())
-        graphics_->compose(v, rows_, cols_, frame_);
-      else
+      if (v.graphics()) {
+        term::TermGeometry g{rows_, cols_, 0, 0};
+        tty_.cellPixels(g.cellWidth, g.cellHeight);
+        presenter().present(v, g, std::chrono::steady_clock::now(), urgent, out);
+        inGraphics_ = true;
+        painter_.invalidate();
+      } else {
+        if (inGraphics_) {
+          graphics_->leave(out);
+          inGraphics_ = false;
+        }
         term::frameFromVideo(v, frame_);
-      painter_.paint(frame_, rows_, cols_, out);
+        painter_.paint(frame_, rows_, cols_, out);
+      }
     }
     tty_.write(out);
+  }
+
+  // Chosen when the first graphics page is shown, so that a session that
+  // never leaves text mode never queries the terminal.
+  term::GraphicsPresenter& presenter() {
+    if (!graphics_) {
+      auto env = [](const char* name) -> const char* { return std::getenv(name); };
+      auto ask = [this]() -> std::optional<std::vector<int>> {
+        std::vector<int> attributes;
+        if (tty_.ask("\x1b[c", [&](std::string& bytes) { return term::takeDeviceAttributes(bytes, attributes); },
+                     250))
+          return attributes;
+        return std::nullopt;
+      };
+      graphics_ = term::makeGraphicsPresenter(term::chooseProtocol(graphicsChoice_, env, ask));
+    }
+    return *graphics_;
+  }
+
+  void invalidate() {
+    painter_.invalidate();
+    if (graphics_) graphics_->invalidate();
+    noticeShown_ = false;
   }
 
   void poll() override {
@@ -83,21 +131,19 @@ class TerminalFrontEnd : public FrontEnd {
     std::vector<uint16_t> keys;
     if (tty_.poll(keys)) {
       tty_.size(rows_, cols_);
-      painter_.invalidate();
-      noticeShown_ = false;
+      invalidate();
     }
-    present();
+    show(false);
     for (uint16_t k : keys) keyboard().push(k);
   }
 
   void waitForInput() override {
     std::vector<uint16_t> keys;
     while (keys.empty()) {
-      present();
+      show(true);
       if (tty_.wait(keys) == term::TtySession::Wake::Resize) {
         tty_.size(rows_, cols_);
-        painter_.invalidate();
-        noticeShown_ = false;
+        invalidate();
       }
     }
     for (uint16_t k : keys) keyboard().push(k);
@@ -107,16 +153,22 @@ class TerminalFrontEnd : public FrontEnd {
     if (!quiet_ && !tty_.suspended()) tty_.write("\a");
   }
 
-  void suspend() override { tty_.suspend(); }
+  void suspend() override {
+    if (graphics_) {
+      std::string out;
+      graphics_->leave(out);
+      tty_.write(out);
+    }
+    tty_.suspend();
+  }
 
   void holdChildOutput() override { tty_.holdForKey("\r\n[Press any key to return to VARNOK] "); }
 
   void resume() override {
     tty_.resume();
     tty_.size(rows_, cols_);
-    painter_.invalidate();
-    noticeShown_ = false;
-    present();
+    invalidate();
+    show(true);
   }
 
   bool realTime() const override { return true; }
@@ -124,7 +176,9 @@ class TerminalFrontEnd : public FrontEnd {
  private:
   term::TtySession tty_;
   std::chrono::steady_clock::time_point lastPoll_{};
+  GraphicsOutput graphicsChoice_;
   std::unique_ptr<term::GraphicsPresenter> graphics_;
+  bool inGraphics_ = false;
   term::Painter painter_;
   term::Frame frame_;
   int rows_ = 25, cols_ = 80;

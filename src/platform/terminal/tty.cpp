@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -199,6 +200,42 @@ void TtySession::size(int& rows, int& cols) const {
     rows = 25;
     cols = 80;
   }
+}
+
+void TtySession::cellPixels(int& width, int& height) const {
+  struct winsize ws{};
+  width = height = 0;
+  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 && ws.ws_xpixel > 0 &&
+      ws.ws_ypixel > 0) {
+    width = ws.ws_xpixel / ws.ws_col;
+    height = ws.ws_ypixel / ws.ws_row;
+  }
+}
+
+bool TtySession::ask(const std::string& query, const std::function<bool(std::string&)>& takeAnswer,
+                     int timeoutMs) {
+  if (suspended_) return false;
+  write(query);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string bytes;
+  bool answered = false;
+  while (!answered) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd pfd{fd_, POLLIN, 0};
+    int n = ::poll(&pfd, 1, int(left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    char buf[256];
+    ssize_t got = ::read(fd_, buf, sizeof buf);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) break;
+    bytes.append(buf, size_t(got));
+    answered = takeAnswer(bytes);
+  }
+  // A late answer reaches the key decoder as a report, which is not a key.
+  if (!bytes.empty()) termkey_push_bytes(tk_, bytes.data(), bytes.size());
+  return answered;
 }
 
 TtySession::Wake TtySession::wait(std::vector<uint16_t>& keys) {

@@ -4,6 +4,7 @@
 #include <termkey.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,14 @@ class TtySession {
 
   // Current window size in cells (80 x 25 assumed when the terminal won't say).
   void size(int& rows, int& cols) const;
+  // Pixels per cell; 0 x 0 when the terminal does not say.
+  void cellPixels(int& width, int& height) const;
+
+  // Send a query and read the terminal's answer for at most timeoutMs:
+  // `takeAnswer` is shown the bytes read so far and cuts the answer out of
+  // them when it is complete (returning true). Keys typed meanwhile go on to
+  // the key decoder. False when no answer came in time.
+  bool ask(const std::string& query, const std::function<bool(std::string&)>& takeAnswer, int timeoutMs);
 
   // Give the terminal back as it was (for a child process) and take it again.
   void suspend();

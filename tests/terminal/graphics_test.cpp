@@ -1,0 +1,383 @@
+#include "platform/terminal/graphics.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/palette.h"
+#include "platform/video.h"
+
+namespace {
+
+using vpc::GraphicsOutput;
+using vpc::Video;
+using vpc::term::GraphicsPresenter;
+using vpc::term::Protocol;
+using vpc::term::TermGeometry;
+using Clock = GraphicsPresenter::Clock;
+
+TEST(TerminalGraphics, ProtocolFromOptionEnvironmentAndAnswer) {
+  struct Case {
+    GraphicsOutput how;
+    std::map<std::string, std::string> env;
+    std::optional<std::vector<int>> answer;
+    Protocol want;
+    bool asks;
+  };
+  const std::vector<int> vt340{63, 1, 2, 4, 6, 9, 15, 22}, vt220{62, 1, 6, 22};
+  const Case cases[] = {
+      {GraphicsOutput::Kitty, {{"TERM", "xterm"}}, vt340, Protocol::Kitty, false},
+      {GraphicsOutput::Sixel, {}, std::nullopt, Protocol::Sixel, false},
+      {GraphicsOutput::Symbols, {{"TERM", "xterm-kitty"}}, vt340, Protocol::Symbols, false},
+      {GraphicsOutput::Auto, {{"TERM", "xterm-256color"}, {"KITTY_WINDOW_ID", "3"}}, vt340, Protocol::Kitty, false},
+      {GraphicsOutput::Auto, {{"TERM", "xterm-kitty"}}, std::nullopt, Protocol::Kitty, false},
+      {GraphicsOutput::Auto, {{"TERM_PROGRAM", "WezTerm"}}, std::nullopt, Protocol::Kitty, false},
+      {GraphicsOutput::Auto, {{"TERM_PROGRAM", "ghostty"}}, std::nullopt, Protocol::Kitty, false},
+      // The window id leaks into tmux, which does not pass kitty images on.
+      {GraphicsOutput::Auto, {{"TERM", "tmux-256color"}, {"TMUX", "/tmp/t,1,0"}, {"KITTY_WINDOW_ID", "3"}},
+       vt220, Protocol::Symbols, true},
+      {GraphicsOutput::Auto, {{"TERM", "foot"}}, std::nullopt, Protocol::Sixel, false},
+      {GraphicsOutput::Auto, {{"TERM", "mlterm"}}, std::nullopt, Protocol::Sixel, false},
+      {GraphicsOutput::Auto, {{"TERM", "xterm-sixel"}}, std::nullopt, Protocol::Sixel, false},
+      {GraphicsOutput::Auto, {{"TERM", "xterm-256color"}}, vt340, Protocol::Sixel, true},
+      {GraphicsOutput::Auto, {{"TERM", "xterm-256color"}}, vt220, Protocol::Symbols, true},
+      {GraphicsOutput::Auto, {{"TERM", "xterm-256color"}}, std::nullopt, Protocol::Symbols, true},
+      {GraphicsOutput::Auto, {}, std::vector<int>{}, Protocol::Symbols, true},
+  };
+  for (const Case& c : cases) {
+    bool asked = false;
+    auto env = [&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    auto ask = [&]() {
+      asked = true;
+      return c.answer;
+    };
+    std::string what = c.env.count("TERM") ? c.env.at("TERM") : "(no TERM)";
+    EXPECT_EQ(vpc::term::chooseProtocol(c.how, env, ask), c.want) << what;
+    EXPECT_EQ(asked, c.asks) << what;
+  }
+}
+
+TEST(TerminalGraphics, DeviceAttributesCutFromTerminalBytes) {
+  struct Case {
+    std::string bytes;
+    bool found;
+    std::vector<int> attributes;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"\x1b[?62;4;22c", true, {62, 4, 22}, ""},
+      {"ab\x1b[?6cxy", true, {6}, "abxy"},                        // keys typed around the answer stay
+      {"\x1b[?25h\x1b[?1;2c", true, {1, 2}, "\x1b[?25h"},         // another report first
+      {"\x1b[?62;4", false, {}, "\x1b[?62;4"},                     // not all there yet
+      {"\x1b[A\x1b[B", false, {}, "\x1b[A\x1b[B"},                 // arrow keys only
+  };
+  for (const Case& c : cases) {
+    std::string bytes = c.bytes;
+    std::vector<int> attributes;
+    EXPECT_EQ(vpc::term::takeDeviceAttributes(bytes, attributes), c.found) << c.bytes;
+    EXPECT_EQ(bytes, c.rest) << c.bytes;
+    if (c.found) {
+      EXPECT_EQ(attributes, c.attributes) << c.bytes;
+    }
+  }
+}
+
+// Enough of a terminal to replay the symbols output: cursor position, SGR
+// colours, erase, cursor visibility, UTF-8 text without autowrap.
+struct Screen {
+  struct Glyph {
+    char32_t cp = ' ';
+    int fg = 39, bg = 49;
+  };
+  int rows, cols;
+  std::vector<Glyph> g;
+  int row = 0, col = 0, fg = 39, bg = 49;
+  Screen(int r, int c) : rows(r), cols(c), g(size_t(r) * c) {}
+  const Glyph& at(int r, int c) const { return g[size_t(r) * cols + c]; }
+
+  void feed(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+      unsigned char b = s[i];
+      if (b == 0x1b) {
+        ASSERT_EQ(s[i + 1], '[');
+        i += 2;
+        bool priv = s[i] == '?';
+        if (priv) ++i;
+        std::vector<int> ps{0};
+        while (isdigit((unsigned char)s[i]) || s[i] == ';') {
+          if (s[i] == ';') ps.push_back(0);
+          else ps.back() = ps.back() * 10 + (s[i] - '0');
+          ++i;
+        }
+        char f = s[i++];
+        if (priv) continue;
+        if (f == 'H') {
+          row = std::max(ps[0], 1) - 1;
+          col = (ps.size() > 1 ? std::max(ps[1], 1) : 1) - 1;
+        } else if (f == 'J') {
+          for (Glyph& x : g) x = Glyph{' ', fg, bg};
+        } else if (f == 'm') {
+          for (int p : ps) {
+            if (p == 0) fg = 39, bg = 49;
+            else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) fg = p;
+            else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) bg = p;
+            else ADD_FAILURE() << "unexpected SGR " << p;
+          }
+        } else {
+          ADD_FAILURE() << "unexpected CSI final " << f;
+        }
+        continue;
+      }
+      ASSERT_GE(b, 0x20) << "control byte in output";
+      int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+      for (int k = 1; k < n; ++k) cp = cp << 6 | (s[i + k] & 0x3F);
+      i += size_t(n);
+      ASSERT_LT(row, rows);
+      ASSERT_LT(col, cols);
+      g[size_t(row) * cols + col] = Glyph{cp, fg, bg};
+      if (col < cols - 1) ++col;
+    }
+  }
+};
+
+// Written out by hand: CGA colour to ANSI SGR codes.
+constexpr int kFg[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+constexpr int kBg[16] = {40, 44, 42, 46, 41, 45, 43, 47, 100, 104, 102, 106, 101, 105, 103, 107};
+
+struct SymbolsFixture {
+  Video v;
+  std::unique_ptr<GraphicsPresenter> p = vpc::term::makeGraphicsPresenter(Protocol::Symbols);
+  Screen screen{30, 100};
+  TermGeometry geo{30, 100, 0, 0};
+  Clock::time_point t0 = Clock::now();
+
+  std::string present(int ms = 0, bool urgent = true) {
+    std::string out;
+    p->present(v, geo, t0 + std::chrono::milliseconds(ms), urgent, out);
+    screen.feed(out);
+    return out;
+  }
+  void fill(int x0, int y0, int x1, int y1, uint8_t colour) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) v.writePixel(x, y, colour);
+  }
+};
+
+TEST(TerminalGraphics, SymbolsShowBlocksAndThinLinesAndNothingWhenUnchanged) {
+  SymbolsFixture f;
+  f.v.setMode(0x10);  // 640 x 350: 8 x 14 pixels to a cell
+  f.present();
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) ASSERT_EQ(f.screen.at(r, c).bg, kBg[0]) << r << "," << c;
+
+  // A yellow block of exactly cells (10..11, 10..11), a white line along the
+  // top pixel row of cell row 5, one blue pixel in cell (20, 40).
+  f.fill(80, 140, 96, 168, 14);
+  f.fill(0, 70, 640, 71, 15);
+  f.v.writePixel(325, 284, 1);
+  f.present();
+  for (int r : {10, 11})
+    for (int c : {10, 11}) {
+      EXPECT_EQ(f.screen.at(r, c).bg, kBg[14]) << r << "," << c;
+      EXPECT_EQ(f.screen.at(r, c).cp, U' ') << r << "," << c;
+    }
+  EXPECT_EQ(f.screen.at(9, 10).bg, kBg[0]);
+  EXPECT_EQ(f.screen.at(12, 11).bg, kBg[0]);
+  for (int c = 0; c < 80; ++c) {
+    // Braille dots 1 and 4: the top row of the cell.
+    ASSERT_EQ(f.screen.at(5, c).cp, U'\u2809') << c;
+    ASSERT_EQ(f.screen.at(5, c).fg, kFg[15]) << c;
+    ASSERT_EQ(f.screen.at(5, c).bg, kBg[0]) << c;
+  }
+  EXPECT_EQ(f.screen.at(4, 0).cp, U' ');
+  EXPECT_EQ(f.screen.at(6, 0).cp, U' ');
+  // x 325 is the right dot column of cell 40; y 284 is in its second dot row.
+  EXPECT_EQ(f.screen.at(20, 40).cp, U'\u2810');
+  EXPECT_EQ(f.screen.at(20, 40).fg, kFg[1]);
+
+  EXPECT_EQ(f.present(), "") << "same generation";
+  f.v.setCursor(3, 3);
+  EXPECT_EQ(f.present(), "") << "a new generation, the same picture";
+  f.v.writePixel(325, 284, 0);
+  std::string one = f.present();
+  EXPECT_EQ(f.screen.at(20, 40).cp, U' ');
+  EXPECT_LT(one.size(), 30u) << "one cell changed";
+}
+
+TEST(TerminalGraphics, SymbolsShowConsoleTextAsCharacters) {
+  struct Case {
+    int mode, row, termRow;
+  };
+  // EGA and CGA grids are the cell area itself; VGA's 30 rows and the
+  // doubled 50-row grid are mapped by where the glyph lies in the picture.
+  const Case cases[] = {{0x10, 20, 20}, {0x06, 24, 24}, {0x12, 29, 24}, {0x12, 2, 2}, {0x40, 40, 20}};
+  for (const Case& c : cases) {
+    SymbolsFixture f;
+    f.v.setMode(c.mode);
+    f.fill(0, 0, 640, 8, 2);  // a green band at the top stays a picture
+    f.v.setCursor(c.row, 3);
+    for (char ch : std::string("Q=1.5")) f.v.teletype(uint8_t(ch), 14);
+    f.present();
+    std::u32string shown;
+    for (int col = 3; col < 8; ++col) {
+      shown += f.screen.at(c.termRow, col).cp;
+      EXPECT_EQ(f.screen.at(c.termRow, col).fg, kFg[14]) << "mode " << c.mode;
+      EXPECT_EQ(f.screen.at(c.termRow, col).bg, kBg[0]) << "mode " << c.mode;
+    }
+    EXPECT_EQ(shown, U"Q=1.5") << "mode " << c.mode;
+  }
+
+  // A line drawn through a character leaves its glyph no longer as written:
+  // the cell shows the picture.
+  SymbolsFixture f;
+  f.v.setMode(0x10);
+  f.v.setCursor(12, 40);
+  f.v.teletype('H', 15);
+  f.present();
+  EXPECT_EQ(f.screen.at(12, 40).cp, U'H');
+  f.fill(320, 168 + 6, 328, 168 + 7, 4);
+  f.present();
+  EXPECT_NE(f.screen.at(12, 40).cp, U'H');
+}
+
+TEST(TerminalGraphics, FastChangesWaitForTheFrameTimeUnlessUrgent) {
+  SymbolsFixture f;
+  f.v.setMode(0x10);
+  EXPECT_NE(f.present(0, false), "") << "a first picture is drawn at once";
+  f.fill(0, 0, 8, 14, 15);
+  EXPECT_EQ(f.present(10, false), "");
+  EXPECT_NE(f.present(12, true), "");
+  f.fill(8, 0, 16, 14, 15);
+  EXPECT_EQ(f.present(30, false), "");
+  EXPECT_NE(f.present(50, false), "") << "a frame time after the last picture";
+  EXPECT_EQ(f.screen.at(0, 1).bg, kBg[15]);
+}
+
+TEST(TerminalGraphics, LeavingTheImageRemovesItAndDrawsAllAgain) {
+  Video v;
+  v.setMode(0x10);
+  TermGeometry geo{25, 80, 0, 0};
+  auto now = Clock::now();
+  auto kitty = vpc::term::makeGraphicsPresenter(Protocol::Kitty);
+  auto symbols = vpc::term::makeGraphicsPresenter(Protocol::Symbols);
+  std::string out;
+  kitty->leave(out);
+  EXPECT_EQ(out, "") << "nothing shown, nothing to remove";
+  for (auto* p : {kitty.get(), symbols.get()}) {
+    out.clear();
+    p->present(v, geo, now, true, out);
+    out.clear();
+    p->leave(out);
+    bool isKitty = p == kitty.get();
+    EXPECT_EQ(out.find("\x1b_Ga=d,d=I,") != std::string::npos, isKitty) << out;
+    if (isKitty) {
+      EXPECT_NE(out.find("q=2"), std::string::npos) << "no answer into the key input";
+    }
+    out.clear();
+    p->present(v, geo, now, true, out);
+    EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << "a full picture after leaving";
+  }
+}
+
+std::string decodeBase64(const std::string& s) {
+  std::string out;
+  uint32_t acc = 0;
+  int bits = 0;
+  for (char ch : s) {
+    int v = ch >= 'A' && ch <= 'Z' ? ch - 'A' : ch >= 'a' && ch <= 'z' ? ch - 'a' + 26
+            : ch >= '0' && ch <= '9' ? ch - '0' + 52 : ch == '+' ? 62 : ch == '/' ? 63 : -1;
+    if (v < 0) continue;
+    acc = acc << 6 | uint32_t(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += char((acc >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
+TEST(TerminalGraphics, KittyImageCarriesThePageInPaletteColours) {
+  struct Case {
+    TermGeometry geo;
+    int w, h;
+  };
+  // Native page size when the terminal gives no pixel size; else scaled to
+  // fill its 80 x 25 cells.
+  const Case cases[] = {{{25, 80, 0, 0}, 640, 350}, {{40, 120, 10, 20}, 800, 500}};
+  for (const Case& c : cases) {
+    Video v;
+    v.setMode(0x10);
+    for (int x = 0; x < 640; ++x) v.writePixel(x, 175, 6);  // brown line across the middle
+    v.writePixel(639, 349, 9);
+    auto p = vpc::term::makeGraphicsPresenter(Protocol::Kitty);
+    std::string out;
+    p->present(v, c.geo, Clock::now(), true, out);
+    std::string header = "a=T,f=24,o=z,s=" + std::to_string(c.w) + ",v=" + std::to_string(c.h) + ",c=80,r=25,";
+    ASSERT_NE(out.find(header), std::string::npos) << out.substr(0, 200);
+    // Gather the payload of every chunk.
+    std::string payload;
+    for (size_t at = out.find("\x1b_G"); at != std::string::npos; at = out.find("\x1b_G", at + 1)) {
+      size_t semi = out.find(';', at), end = out.find("\x1b\\", at);
+      ASSERT_NE(out.substr(at, semi - at).find("q=2"), std::string::npos);
+      payload += out.substr(semi + 1, end - semi - 1);
+    }
+    std::string packed = decodeBase64(payload);
+    std::vector<uint8_t> rgb(size_t(c.w) * c.h * 3);
+    uLongf size = uLongf(rgb.size());
+    ASSERT_EQ(uncompress(rgb.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())),
+              Z_OK);
+    ASSERT_EQ(size, rgb.size());
+    auto pixel = [&](int x, int y) {
+      const uint8_t* q = &rgb[(size_t(y) * c.w + x) * 3];
+      return std::vector<int>{q[0], q[1], q[2]};
+    };
+    EXPECT_EQ(pixel(0, 0), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(pixel(c.w / 2, c.h / 2), (std::vector<int>{170, 85, 0}));
+    EXPECT_EQ(pixel(c.w - 1, c.h - 1), (std::vector<int>{85, 85, 255}));
+    EXPECT_EQ(pixel(c.w / 2, c.h / 2 - 2), (std::vector<int>{0, 0, 0}));
+  }
+}
+
+TEST(TerminalGraphics, SixelImageStaysAboveTheLastLineOfA25LineTerminal) {
+  struct Case {
+    TermGeometry geo;
+    std::string raster;
+  };
+  // 24 lines of 20 pixels on a 25-line terminal, all 25 on a taller one;
+  // always whole six-pixel bands.
+  const Case cases[] = {{{25, 80, 10, 20}, "\"1;1;800;480"}, {{30, 80, 10, 15}, "\"1;1;800;372"}};
+  for (const Case& c : cases) {
+    Video v;
+    v.setMode(0x10);
+    for (int x = 0; x < 640; ++x) v.writePixel(x, 100, 14);
+    auto p = vpc::term::makeGraphicsPresenter(Protocol::Sixel);
+    std::string out;
+    p->present(v, c.geo, Clock::now(), true, out);
+    size_t start = out.find("\x1b[H\x1bP");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_NE(out.find(c.raster, start), std::string::npos) << out.substr(start, 40);
+    // chafa's palette may round a colour by a percent.
+    bool yellow = false;
+    std::regex colour("#[0-9]+;2;([0-9]+);([0-9]+);([0-9]+)");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), colour); it != std::sregex_iterator(); ++it) {
+      int r = std::stoi((*it)[1]), g = std::stoi((*it)[2]), b = std::stoi((*it)[3]);
+      yellow = yellow || (std::abs(r - 100) <= 2 && std::abs(g - 100) <= 2 && std::abs(b - 33) <= 2);
+    }
+    EXPECT_TRUE(yellow) << out.substr(start, 200);
+    EXPECT_EQ(out.substr(out.size() - 2), "\x1b\\");
+    std::string again;
+    p->present(v, c.geo, Clock::now(), true, again);
+    EXPECT_EQ(again, "");
+  }
+}
+
+}  // namespace
