@@ -3,12 +3,67 @@
 
 #include <cmath>
 
+#include "console/console.h"
 #include "dataset/dataset.h"
+#include "models/forward.h"
 #include "models/units.h"
+#include "plate/axes.h"
+#include "plate/axisdraw.h"
+#include "plate/border.h"
+#include "plate/plate.h"
+#include "plot/plotcalls.h"
+#include "plot/screen.h"
+
+namespace {
+
+// PLOTD keeps yDivLength positive in the record, but a downward logarithmic
+// axis hangs below the origin and FINDAS made its coefficients for the
+// negative length; whatever is drawn after the plot uses that length.
+float drawnYDivLength() {
+  const AxisSettings& a = axisSettings;
+  return a.yDownward && a.yLog ? -std::fabs(a.yDivLength) : a.yDivLength;
+}
+
+constexpr float kScreenXAxis = 8.0f;
+constexpr float kScreenYAxis = 5.0f;
+constexpr float kTitleHeight = 0.225f;
+constexpr float kLetterAdvance = 0.86f;
+constexpr float kSymbolHalf = 0.025f;
+constexpr int kColourFrame = 6;
+constexpr int kColourObservations = 4;
+constexpr int kColourModel = 9;
+
+// Arrays of the data set hold 60 points; a stale index or count never
+// reads past them.
+int clampedCount(int first, int count) {
+  if (first < 1 || first > kMaxObservations) return 0;
+  if (count > kMaxObservations - first + 1) count = kMaxObservations - first + 1;
+  return count > 0 ? count : 0;
+}
+
+// The model curve of the Cooper et al. model, drawn by exclusive or so that
+// drawing it again rubs it out.
+void xorCurve() {
+  const AnalysisWindow& w = analysisWindow;
+  int n = clampedCount(w.fitFirst, w.fitSpan);
+  screenDevice.xorMode = true;
+  PLTCOL(kColourModel);
+  if (n > 0) {
+    // Against the axis as it hangs on the screen, not as the record keeps it.
+    float kept = axisSettings.yDivLength;
+    axisSettings.yDivLength = drawnYDivLength();
+    GNPLOT(&activeObs.fitTime(w.fitFirst), &activeObs.fitCalc(w.fitFirst), n, false);
+    axisSettings.yDivLength = kept;
+  }
+  screenDevice.xorMode = false;
+}
+
+}  // namespace
 
 float reservedBand(bool screenPlot, float reservedRows) {
-  (void)screenPlot;
-  (void)reservedRows;
+  float screenHeight = 0.0f;
+  if (screenPlot) screenHeight = float(screenDevice.maxPixelY) / screenDevice.pixelsPerInchY;
+  if (reservedRows > 0.0f) return reservedRows * screenHeight / 25.0f;
   return 0.0f;
 }
 
@@ -47,7 +102,198 @@ Text<16> automaticHeadTitle() {
   return wellInfo.headAxisTitles(c);
 }
 
-void PLOTD(bool, bool, bool, bool, float) {}
-void GNPLTM(const float*, const float*, const bool*, int) {}
-void NEWCRV() {}
-void PLPHOL(bool) {}
+void PLPHOL(bool save) {
+  AxisGeometry& g = axisGeometry;
+  if (save) {
+    savedAxisSettings = axisSettings;
+    g.savedXAxisLength = g.xAxisLength;
+    g.savedYAxisLength = g.yAxisLength;
+  } else {
+    axisSettings = savedAxisSettings;
+    g.xAxisLength = g.savedXAxisLength;
+    g.yAxisLength = g.savedYAxisLength;
+  }
+}
+
+void GNPLTM(const float* times, const float* heads, const bool* masked, int count) {
+  const AxisSettings& a = axisSettings;
+  const float dy = drawnYDivLength();
+  float w = float(a.xDivisions) * a.xDivLength;
+  float h = float(a.yDivisions) * dy;
+  int16_t shapeBefore = boxShape;
+  for (int i = 0; i < count; ++i) {
+    float x = PLOFX(times[i], a.xDivLength, a.xOffset, a.xScale, a.xLog);
+    float y = PLOFX(heads[i], dy, a.yOffset, a.yScale, a.yLog);
+    if (!insideAxisBox(x, y, w, h)) continue;
+    bool negative = a.yLog && heads[i] < 0.0f;
+    boxShape = observationShape(a.yLog, heads[i], masked[i]);
+    BOX(x, y, kSymbolHalf, kSymbolHalf, negative);
+    if (LKILL(0)) break;
+  }
+  boxShape = shapeBefore;
+}
+
+void PLOTD(bool hardcopy, bool screen, bool endPlot, bool caption, float reservedRows) {
+  if (!hardcopy && !screen) return;
+  AxisSettings& a = axisSettings;
+  AxisGeometry& g = axisGeometry;
+  AxisTextExtent& t = axisTextExtent;
+  const bool plateMode = plate.plateMode;
+  const bool automatic = !a.fixedScaling;
+  const bool screenPlot = !hardcopy;
+
+  plotDevice.singlePassText = (!hardcopy && !plateMode) || (plateMode && plate.draftCopy);
+
+  // A bare screen plot of hand-set axes borrows them at screen size and
+  // gives them back afterwards.
+  const bool borrowedAxes = a.fixedScaling && !hardcopy && !plateMode;
+  if (automatic || borrowedAxes) {
+    if (borrowedAxes)
+      PLPHOL(true);
+    else
+      AXDFLT();
+    g.xAxisLength = kScreenXAxis;
+    g.yAxisLength = kScreenYAxis;
+    a.xDivLength = kScreenXAxis / float(a.xDivisions);
+    a.yDivLength = kScreenYAxis / float(a.yDivisions);
+  }
+
+  if (plateMode) {
+    bool escaped = false;
+    GETWIN(hardcopy, escaped);
+    if (escaped) {
+      CLRSCR();
+      return;
+    }
+  }
+
+  LKILL(1);
+  if (screenPlot)
+    PLOTXY(1.0f, 0.0f, 1);
+  else
+    PLOTXY(0.0f, 1.0f, 1);
+
+  const float band = reservedBand(screenPlot, reservedRows);
+  if (automatic) a.yDivLength = (g.yAxisLength - band) / float(a.yDivisions);
+
+  const float m = axisOffset(a.xDivisions, a.xDivLength, a.yDivisions, a.yDivLength);
+  const float h = kTitleHeight;
+  t.textSizeCap = 0.15f;
+  t.textSizeCapSet = true;
+
+  // A downward axis: a linear one carries its largest value at the origin,
+  // a logarithmic one hangs below the origin.
+  g.plotYStart = a.yStart;
+  if (a.yDownward) {
+    if (a.yLog) {
+      a.yDivLength = -std::fabs(a.yDivLength);
+    } else {
+      g.plotYStart = a.yStart + float(a.yDivisions) * a.yIncrement;
+      a.yIncrement = -std::fabs(a.yIncrement);
+    }
+  }
+
+  g.axisOriginX = m;
+  g.axisOriginY = m + band;
+
+  const float width = float(a.xDivisions) * a.xDivLength;
+  const float height = float(a.yDivisions) * a.yDivLength;
+
+  [&] {
+    if (plateMode && screenPlot && plate.previewOnScreen) SHRINK();
+    if (plateMode) {
+      PLOTXY(0.0f, 0.0f, -3);
+      PLTCOL(kColourFrame);
+      bool aborted = false;
+      BORDER(hardcopy, aborted);
+      if (aborted) return;
+      PLOTXY(0.0f, 0.0f, -3);
+      g.axisOriginX = plate.windowLeft;
+      g.axisOriginY = plate.windowBottom;
+    }
+    PLOTXY(g.axisOriginX, g.axisOriginY, -3);
+
+    if (!plateMode) {
+      PLTCOL(kColourFrame);
+      const Text<8>& name = activeObs.dataSetName;
+      int n = LENTRM(name);
+      if (caption && n > 0 && !plate.draftCopy)
+        SYMBOL(width / 2.0f - float(n) * kLetterAdvance * h, 1.05f * std::fabs(height), 2.0f * h,
+               name.view(), 0.0f, n);
+    }
+
+    GNGRID(a.xDivLength, a.yDivLength, a.xDivisions, a.yDivisions, a.xStart, g.plotYStart,
+           a.xIncrement, a.yIncrement, a.xMinor, a.yMinor, true);
+    FINDAS(a.xOffset, a.xScale, a.xStart, a.xDivLength, a.xIncrement, a.xMinor, a.xLog);
+    FINDAS(a.yOffset, a.yScale, g.plotYStart, a.yDivLength, a.yIncrement, a.yMinor, a.yLog);
+    if (LKILL(0)) return;
+
+    if (automatic) {
+      wellInfo.xAxisTitle = automaticTimeTitle();
+      wellInfo.yAxisTitle = automaticHeadTitle();
+    }
+    CENTSY(width / 2.0f, t.numbersBottomY - 1.5f * h, h, wellInfo.xAxisTitle.view(), 0.0f, 16);
+    CENTSY(t.numbersLeftX - 2.0f * h, height / 2.0f, h, wellInfo.yAxisTitle.view(), 90.0f, 16);
+    if (LKILL(0)) return;
+
+    PLTCOL(kColourObservations);
+    GNPLTM(obsTable.obsTime.data(), obsTable.obsHead.data(), obsTable.obsMasked.data(),
+           clampedCount(1, obsTable.obsCount));
+    if (LKILL(0)) return;
+
+    if (!statusFlags.modelCurrent) return;
+    if (modelParams.modelType == 1) {
+      xorCurve();
+    } else if (reservedRows <= 1.0f) {
+      // The interactive loops draw their own line.
+      const ModelParameters& p = modelParams;
+      int n = clampedCount(p.lineFirst, p.lineLast - p.lineFirst + 1);
+      PLTCOL(kColourModel);
+      if (n > 0) GNPLOT(&activeObs.fitTime(p.lineFirst), &activeObs.fitCalc(p.lineFirst), n, false);
+    }
+  }();
+
+  LKILL(-1);
+  if (endPlot) {
+    PLOTXY(0.0f, 0.0f, -3);
+    PLOTXY(0.0f, 0.0f, 0);
+  } else {
+    PLTCOL(kColourFrame);
+  }
+  if (borrowedAxes) PLPHOL(false);
+  a.yIncrement = std::fabs(a.yIncrement);
+  a.yDivLength = std::fabs(a.yDivLength);
+}
+
+namespace {
+
+// Both ends of the vertical axis as drawn, as plot positions; whether the
+// lowest and highest new head land inside them.
+bool curveFitsVerticalAxis(float low, float high) {
+  const AxisSettings& a = axisSettings;
+  const float dy = drawnYDivLength();
+  float w = float(a.xDivisions) * a.xDivLength;
+  float h = float(a.yDivisions) * dy;
+  float y1 = PLOFX(low, dy, a.yOffset, a.yScale, a.yLog);
+  float y2 = PLOFX(high, dy, a.yOffset, a.yScale, a.yLog);
+  if (a.yLog && (low <= 0.0f || high <= 0.0f)) return false;
+  return insideAxisBox(0.0f, y1, w, h) && insideAxisBox(0.0f, y2, w, h);
+}
+
+}  // namespace
+
+void NEWCRV() {
+  xorCurve();
+  statusFlags.modelCurrent = false;
+  CALC();
+  const AnalysisWindow& w = analysisWindow;
+  int n = clampedCount(w.fitFirst, w.fitSpan);
+  float low = 1.0E30f, high = -1.0E30f;
+  if (n > 0) FINDNX(&activeObs.fitCalc(w.fitFirst), n, low, high);
+  if (n > 0 && curveFitsVerticalAxis(low, high)) {
+    xorCurve();
+  } else {
+    AXDFLT();
+    PLOTD(false, true, false, false, 5.0f);
+  }
+}
