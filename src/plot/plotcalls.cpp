@@ -1,15 +1,184 @@
 #include "plot/plotcalls.h"
 
 #include <cmath>
+#include <cstdlib>
+
+#include "console/console.h"
+#include "plot/screen.h"
 
 PlotDevice plotDevice;
 int16_t boxShape = 0;
 
-void PLOTXY(float, float, int) {}
-void PLTCOL(int) {}
-void TXTCOL(int) {}
-void SYMBOL(float, float, float, std::string_view, float, int) {}
-void BOX(float, float, float, float, bool) {}
+namespace {
+
+// ---------------------------------------------------------------- hardcopy side
+
+// The plotter selection: the current device and, for the port-driven
+// plotters, the saved port name (blank for the others).
+int16_t currentPlotter(Text<16>& port) {
+  port = Text<16>();
+  return kNullPlotter;
+}
+void clearPlotterChoice() {}
+
+// Output channel of the serial-plotter drivers, opened at initialisation.
+void openPortChannel(const Text<16>&) {}
+
+void lineDriver(int16_t device, float x, float y, int k) {
+  (void)x, (void)y, (void)k;
+  switch (device) {
+    default: break;  // 99: the null device gets nothing
+  }
+}
+
+void textDriver(int16_t device, float x, float y, float height, std::string_view text, float& angle,
+                int nchar) {
+  (void)x, (void)y, (void)height, (void)text, (void)angle, (void)nchar;
+  switch (device) {
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------- screen side
+
+// Page inches to a screen pixel, clamped to the screen and rounded half up.
+int16_t toPixel(float inches, float perInch, int16_t maxPixel) {
+  float p = inches * perInch;
+  if (p > float(maxPixel)) p = float(maxPixel);
+  if (p < 0.0f) p = 0.0f;
+  // A non-finite position lands on the edge, as the PC's integer
+  // conversion of one did once the pixel driver clamped it.
+  if (std::isnan(p)) p = 0.0f;
+  return int16_t(int(p + 0.5f));
+}
+
+}  // namespace
+
+void PLOTXY(float x, float y, int ipen) {
+  PlotDevice& d = plotDevice;
+  float xx = x, yy = y;
+  if (ipen == 1) {
+    d.outputMode = 0;
+    if (x > 0.0f) d.outputMode = -1;
+    if (y > 0.0f) d.outputMode = int16_t(d.outputMode + 1);
+    if (d.outputMode <= 0) SCRSET();
+    // After a plot to the null device the menu is offered again.
+    if (d.hardcopyDevice == kNullPlotter) clearPlotterChoice();
+    d.originX = 0.0f;
+    d.originY = 0.0f;
+  } else if (ipen < 0) {
+    d.originX = x;  // replaced, not accumulated
+    d.originY = y;
+    xx = 0.0f;
+    yy = 0.0f;
+  }
+  int k = std::abs(ipen);
+
+  if (d.outputMode >= 0) {
+    Text<16> port;
+    d.hardcopyDevice = currentPlotter(port);
+    if (k == 1 && !port.isBlank()) openPortChannel(port);
+    if (k <= 100) lineDriver(d.hardcopyDevice, xx, yy, k);
+    if (k == 0 && d.hardcopyDevice == kNullPlotter) clearPlotterChoice();
+    if (d.outputMode > 0) return;
+  }
+
+  const ScreenDevice& s = screenDevice;
+  float xa = xx + d.originX, ya = yy + d.originY;
+  d.penX = xa;
+  d.penY = ya;
+  d.pixelX = toPixel(xa, s.pixelsPerInchX, s.maxPixelX);
+  d.pixelY = toPixel(ya, s.pixelsPerInchY, s.maxPixelY);
+  // Keys typed before the picture or while it was drawn must not reach the
+  // command reader afterwards.
+  if (k <= 1) KEYFLS();
+  if (k == 0) {
+    int ch = 0, scan = 0;
+    KBDIN(ch, scan);
+  }
+  PLOTI(d.pixelX, d.pixelY, k);
+}
+
+void PLTCOL(int n) { PLOTI(plotDevice.pixelX, plotDevice.pixelY, n + 100); }
+
+void TXTCOL(int n) { PLOTI(plotDevice.pixelX, plotDevice.pixelY, n + 200); }
+
+void SYMBOL(float x, float y, float height, std::string_view text, float angle, int nchar) {
+  PlotDevice& d = plotDevice;
+  if (d.outputMode >= 0) {
+    Text<16> port;
+    d.hardcopyDevice = currentPlotter(port);
+  }
+  int passes = 1;
+  float step = 0.0f;
+  float px = x, py = y;
+  if (!d.singlePassText && height >= 0.1f) {
+    // Four passes a little apart thicken the strokes.
+    passes = 4;
+    step = std::fmin(height * 0.06f, 0.015f);
+    px = x - step / 2.0f;
+    py = y - step / 2.0f;
+  }
+  // Lower-left, upper-right, upper-left, lower-right.
+  static constexpr float kMoveX[4] = {1.0f, -1.0f, 1.0f, 0.0f};
+  static constexpr float kMoveY[4] = {1.0f, 0.0f, -1.0f, 0.0f};
+  for (int pass = 0; pass < passes; ++pass) {
+    if (d.outputMode >= 0) textDriver(d.hardcopyDevice, px, py, height, text, angle, nchar);
+    if (d.outputMode <= 0) SYMBLI(px, py, height, text, angle, nchar);
+    px += kMoveX[pass] * step;
+    py += kMoveY[pass] * step;
+  }
+}
+
+namespace {
+
+void square(float x, float y, float dx, float dy) {
+  PLOTXY(x - dx, y - dy, 3);
+  PLOTXY(x + dx, y - dy, 2);
+  PLOTXY(x + dx, y + dy, 2);
+  PLOTXY(x - dx, y + dy, 2);
+  PLOTXY(x - dx, y - dy, 2);
+}
+void diamond(float x, float y, float dx, float dy) {
+  PLOTXY(x - dx, y, 3);
+  PLOTXY(x, y - dy, 2);
+  PLOTXY(x + dx, y, 2);
+  PLOTXY(x, y + dy, 2);
+  PLOTXY(x - dx, y, 2);
+}
+void plus(float x, float y, float dx, float dy) {
+  PLOTXY(x - dx, y, 3);
+  PLOTXY(x + dx, y, 2);
+  PLOTXY(x, y - dy, 3);
+  PLOTXY(x, y + dy, 2);
+}
+void cross(float x, float y, float dx, float dy) {
+  PLOTXY(x - dx, y + dy, 3);
+  PLOTXY(x + dx, y - dy, 2);
+  PLOTXY(x - dx, y - dy, 3);
+  PLOTXY(x + dx, y + dy, 2);
+}
+
+}  // namespace
+
+void BOX(float x, float y, float dx, float dy, bool alternate) {
+  using Shape = void (*)(float, float, float, float);
+  Shape first = alternate ? diamond : square, second = nullptr;
+  switch (boxShape) {
+    case 1: first = square; break;
+    case 2: first = diamond; break;
+    case 3: first = plus; break;
+    case 4: first = cross; break;
+    case 5: first = square, second = cross; break;
+    case 6: first = diamond, second = square; break;
+    case 7: first = plus, second = diamond; break;
+    case 8: first = cross, second = plus; break;
+    default: break;
+  }
+  first(x, y, dx, dy);
+  if (second) second(x, y, dx, dy);
+  PLOTXY(x, y, 3);
+}
 
 float PLOFX(float v, float scale, float offset, float factor, bool logarithmic) {
   if (!logarithmic) return factor * v + offset;
