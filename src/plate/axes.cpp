@@ -1,23 +1,501 @@
-// Axis definitions.
+// Axis definitions: the automatic axes from the data and the ASSIGN screens.
 #include "plate/axes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/console.h"
+#include "dataset/dataset.h"
+#include "dataset/field.h"
 
 AxisSettings axisSettings;
 AxisSettings savedAxisSettings;
 AxisGeometry axisGeometry;
 
-void AXDFLT() {}
-void FIXPLT() {}
-void LNAXDF(float&, int16_t&, float&, float&, int16_t&, Text<16>&, int, bool) {}
-void LGAXDF(float&, int16_t&, float&, float&, int16_t&, Text<16>&, int, bool) {}
-void FINDNX(const float*, int, float&, float&) {}
-void LOGNX(float, float, int16_t& low, int16_t& high) { low = 0; high = 1; }
-void LINNX(float, float, float& start, float& increment, int16_t& divisions, int16_t& minor) {
-  start = 0.0f;
-  increment = 1.0f;
-  divisions = 1;
-  minor = 5;
+namespace {
+
+constexpr float kCm = 2.54f;
+
+// The screen axes a plot uses when nothing else has laid them out.
+constexpr float kScreenXAxis = 8.0f;
+constexpr float kScreenYAxis = 5.0f;
+
+// Scan codes of the ending keys the editors tell apart.
+constexpr int kEsc = 0x01;
+
+// |magnitude| with the sign of previous; a previous value of exactly 0
+// counts as positive.
+float withSignOf(float magnitude, float previous) {
+  float m = std::fabs(magnitude);
+  return previous < 0.0f ? -m : m;
 }
-Text<10> axisUnitText(const Text<16>&) { return {}; }
+
+void beep() { BEEP(60, 1000); }
+
+void showTitle(const Text<16>& title) {
+  PUTSTR(1, 40 - 16 / 2, title);
+}
+
+void showHeading(bool vertical) {
+  PUTSTR(5, 30, vertical ? "VERTICAL AXIS:" : "HORIZONTAL AXIS:");
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ range finders
+
+void FINDNX(const float* a, int n, float& min, float& max) {
+  for (int i = 0; i < n; ++i) {
+    float v = a[i];
+    if (!std::isfinite(v) || std::fabs(v) > 2.0E7f) continue;
+    if (v < min) min = v;
+    if (v > max) max = v;
+  }
+}
+
+void LOGNX(float min, float max, int16_t& low, int16_t& high) {
+  float a = std::fabs(min) + 1.0E-20f;
+  float b = std::fabs(max) + 1.0E-20f;
+  float la = std::log10(a);
+  float lb = std::log10(b);
+  low = int16_t(a >= 1.0f ? la : la - 1.0f);
+  high = int16_t(b < 1.0f ? lb : 1.0f + lb);
+  if (high <= low) high = int16_t(low + 1);
+}
+
+void LINNX(float min, float max, float& start, float& increment, int16_t& divisions,
+           int16_t& minor) {
+  float lo = min, hi = max, factor = 1.0f;
+  float range = hi - lo;
+  if (!std::isfinite(range) || range <= 0.0f) {
+    lo = 0.0f;
+    hi = 1.0f;
+    range = 1.0f;
+  }
+  while (range < 100.0f) {
+    lo *= 10.0f;
+    hi *= 10.0f;
+    factor *= 0.1f;
+    range = hi - lo;
+  }
+  int e = int(std::log10(range));
+  float p = std::pow(10.0f, float(e));
+  int n = int(range / p + 1.1f);
+  float span = float(n) * p;
+  if (n < 4) n *= 2;
+  if (n < 4) n *= 2;
+  float inc = span / float(n);
+
+  float s = lo < 0.0f ? -2.0f * span : 0.0f;
+  minor = 5;
+  // Whole increments towards lo; the jump first, so that far-off data do
+  // not take millions of steps, and every loop bounded, so that an
+  // increment lost in the rounding of a large start cannot hang the plot.
+  if (inc > 0.0f && std::isfinite(inc)) {
+    float k = std::floor((lo - s) / inc);
+    if (std::isfinite(k)) s += k * inc;
+  }
+  constexpr int kSteps = 100000;
+  for (int guard = 0; guard < kSteps; ++guard) {
+    if (s + inc <= lo) s += inc;
+    else if (s > lo) s -= inc;
+    else break;
+  }
+
+  n = 1;
+  float top = s + inc;
+  for (int guard = 0; top < hi && guard < kSteps; ++guard) {
+    ++n;
+    top += inc;
+  }
+  if (n <= 4) {
+    if (top - hi >= inc / 2.0f) {
+      inc /= 2.0f;
+      top -= inc;
+      n = 2 * n - 1;
+      if (lo - s >= inc) {
+        s += inc;
+        --n;
+      }
+    } else if (lo - s >= inc / 2.0f) {
+      inc /= 2.0f;
+      s += inc;
+      n = 2 * n - 1;
+      if (top - hi >= inc) --n;
+    }
+  }
+  for (int guard = 0; lo - s > inc && guard < kSteps; ++guard) {
+    s += inc;
+    --n;
+  }
+  for (int guard = 0; float(n) * inc + s - hi > inc && guard < kSteps; ++guard) --n;
+
+  divisions = int16_t(n < 1 ? 1 : n);
+  increment = inc * factor;
+  start = s * factor;
+}
+
+// ------------------------------------------------------------ automatic axes
+
+void AXDFLT() {
+  AxisSettings& a = axisSettings;
+  const int count = std::clamp<int>(obsTable.obsCount, 0, kMaxObservations);
+
+  float min = 1.0E30f, max = -1.0E30f;
+  if (a.xLog) {
+    GETNX(obsTable.obsTime.data(), count, min, max);
+    a.xIncrement = 0.0f;
+    int16_t low, high;
+    LOGNX(min, max, low, high);
+    a.xDivisions = int16_t(high - low < 1 ? 1 : high - low);
+    a.xMinor = low;
+  } else {
+    FINDNX(obsTable.obsTime.data(), count, min, max);
+    LINNX(min, max, a.xStart, a.xIncrement, a.xDivisions, a.xMinor);
+  }
+
+  // The vertical axis also has to hold the model heads when they are current.
+  auto widen = [&](void (*finder)(const float*, int, float&, float&)) {
+    finder(obsTable.obsHead.data(), count, min, max);
+    if (!statusFlags.modelCurrent) return;
+    if (modelParams.modelType == 1) {
+      finder(activeObs.fitCalc.data(), std::clamp<int>(activeObs.fitCount, 0, kMaxObservations), min, max);
+    } else {
+      const float heads[2] = {modelParams.lineHead1, modelParams.lineHead2};
+      finder(heads, 2, min, max);
+    }
+  };
+  min = 1.0E30f;
+  max = -1.0E30f;
+  if (a.yLog) {
+    widen(GETNX);
+    a.yIncrement = 0.0f;
+    int16_t low, high;
+    LOGNX(min, max, low, high);
+    a.yDivisions = int16_t(high - low < 1 ? 1 : high - low);
+    a.yMinor = low;
+  } else {
+    widen(FINDNX);
+    LINNX(min, max, a.yStart, a.yIncrement, a.yDivisions, a.yMinor);
+  }
+}
+
+// ------------------------------------------------------------ unit text
+
+Text<10> axisUnitText(const Text<16>& title) {
+  Text<10> unit;
+  int open = 0, close = 0;
+  for (int i = 1; i <= 16; ++i) {
+    if (!open && title(i) == '(') open = i;
+    else if (open && title(i) == ')') {
+      close = i;
+      break;
+    }
+  }
+  if (!open || !close) return unit;
+  int from = open;
+  if (close - open + 1 > 10) ++from;
+  for (int i = from, k = 1; i <= close && k <= 10; ++i, ++k) unit(k) = title(i);
+  return unit;
+}
+
+// ------------------------------------------------------------ linear axis editor
+
+namespace {
+
+enum LinField { kLTitle, kLDivisions, kLLenIn, kLLenCm, kLStart, kLIncrement, kLMinor,
+                kLTotalIn, kLTotalCm, kLRange, kLFields };
+
+// Up, Left, Right, Down for each field.
+constexpr LinField kLinMoves[kLFields][4] = {
+    {kLTitle, kLTitle, kLTitle, kLDivisions},
+    {kLTitle, kLDivisions, kLLenIn, kLStart},
+    {kLDivisions, kLDivisions, kLLenCm, kLIncrement},
+    {kLDivisions, kLLenIn, kLStart, kLIncrement},
+    {kLDivisions, kLLenCm, kLIncrement, kLMinor},
+    {kLLenIn, kLStart, kLMinor, kLMinor},
+    {kLStart, kLIncrement, kLTotalIn, kLTotalIn},
+    {kLMinor, kLMinor, kLTotalCm, kLTitle},
+    {kLMinor, kLTotalIn, kLRange, kLTitle},
+    {kLMinor, kLTotalCm, kLTitle, kLTitle},
+};
+
+enum LogField { kGTitle, kGDecades, kGLenIn, kGLenCm, kGFirst, kGLast, kGTotalIn, kGTotalCm,
+                kGFields };
+
+constexpr LogField kLogMoves[kGFields][4] = {
+    {kGTitle, kGTitle, kGTitle, kGDecades},
+    {kGTitle, kGDecades, kGLenIn, kGFirst},
+    {kGDecades, kGDecades, kGLenCm, kGFirst},
+    {kGDecades, kGLenIn, kGFirst, kGFirst},
+    {kGDecades, kGLenCm, kGLast, kGTotalIn},
+    {kGDecades, kGFirst, kGTotalIn, kGTotalIn},
+    {kGLast, kGLast, kGTotalCm, kGTitle},
+    {kGLast, kGTotalIn, kGTitle, kGTitle},
+};
+
+// Where the key that ended a field leads: the next field index, or -1 to
+// end the screen.
+template <class F, std::size_t N>
+int nextField(int field, int fields, const F (&moves)[N][4]) {
+  int k = KEYFIG(lastScanCode);
+  if (k == 5) return -1;
+  if (k >= 1 && k <= 4) return int(moves[field][k - 1]);
+  return field + 1 < fields ? field + 1 : -1;
+}
+
+// A division count the axes can be drawn with: without it a typed total
+// has nothing to be divided by.
+constexpr int kMinDivisions = 1, kMaxDivisions = 99;
+
+void editDivisions(int row, int col, int16_t& divisions) {
+  const int16_t old = divisions;
+  for (;;) {
+    GETINT(row, col, divisions, 2, kMinDivisions, kMaxDivisions);
+    if (divisions >= kMinDivisions && divisions <= kMaxDivisions) return;
+    // "None" gets past the range window; an axis still needs a count.
+    beep();
+    divisions = old;
+  }
+}
+
+}  // namespace
+
+void LNAXDF(float& divLength, int16_t& divisions, float& start, float& increment, int16_t& minor,
+            Text<16>& title, int titleLength, bool vertical) {
+  auto showUnit = [&] {
+    Text<10> unit = axisUnitText(title);
+    PUTSTR(12, 62, unit);
+    PUTSTR(16, 67, unit);
+  };
+  auto showDerived = [&] {
+    float total = float(divisions) * divLength;
+    FPNOUT(10, 48, divLength, 7);
+    FPNOUT(10, 63, divLength * kCm, 7);
+    FPNOUT(16, 31, total, 7);
+    FPNOUT(16, 44, total * kCm, 7);
+    FPNOUT(16, 58, std::fabs(increment) * float(divisions), 8);
+  };
+
+  showTitle(title);
+  showHeading(vertical);
+  PUTSTR(8, 10, "THE AXIS LABEL IS ");
+  PUTSTR(8, 28, title);
+  PUTSTR(10, 10, "THERE ARE    MAJOR DIVISIONS W/LENGTH         IN. or         cm");
+  INTOUT(10, 20, divisions, 2);
+  PUTSTR(12, 10, "LABELS START AT          AND INCREMENT IN          ");
+  FPNOUT(12, 26, start, 8);
+  FPNOUT(12, 52, increment, 8);
+  PUTSTR(14, 10, "THERE ARE    MINOR TICK MARKS FOR EACH MAJOR DIVISION.");
+  INTOUT(14, 20, minor, 2);
+  PUTSTR(16, 10, "TOTAL AXIS LENGTH IS         IN.,         cm or         ");
+  PUTSTR(23, 10, "Enter new value or use Cursor Pad to move or end");
+  showUnit();
+  showDerived();
+
+  for (int field = kLTitle; field >= 0;) {
+    switch (field) {
+      case kLTitle:
+        STREFS(8, 28, title.data(), titleLength < 16 ? titleLength : 16);
+        showTitle(title);
+        showUnit();
+        break;
+      case kLDivisions:
+        editDivisions(10, 20, divisions);
+        break;
+      case kLLenIn:
+        GETFPN(10, 48, divLength, 7, 0.0f, 0.0f);
+        break;
+      case kLLenCm: {
+        float cm = divLength * kCm;
+        GETFPN(10, 63, cm, 7, 0.0f, 0.0f);
+        if (cm != divLength * kCm) divLength = cm / kCm;
+        break;
+      }
+      case kLStart:
+        GETFPN(12, 26, start, 8, 0.0f, 0.0f);
+        break;
+      case kLIncrement:
+        GETFPN(12, 52, increment, 8, 0.0f, 0.0f);
+        break;
+      case kLMinor:
+        GETINT(14, 20, minor, 2, 0, 0);
+        break;
+      case kLTotalIn:
+      case kLTotalCm: {
+        const bool cmField = field == kLTotalCm;
+        float shown = float(divisions) * divLength * (cmField ? kCm : 1.0f);
+        float total = shown;
+        GETFPN(16, cmField ? 44 : 31, total, 7, 0.0f, 0.0f);
+        if (total != shown) {
+          if (cmField) total /= kCm;
+          divLength = withSignOf(total / float(divisions), divLength);
+        }
+        break;
+      }
+      case kLRange: {
+        float shown = std::fabs(increment) * float(divisions);
+        float range = shown;
+        GETFPN(16, 58, range, 8, 0.0f, 0.0f);
+        if (range != shown) increment = withSignOf(range / float(divisions), increment);
+        break;
+      }
+    }
+    // The key is taken before the displays are refreshed: they move the cursor only.
+    int next = nextField(field, kLFields, kLinMoves);
+    showDerived();
+    field = next;
+  }
+  CLRSCR();
+}
+
+// ------------------------------------------------------------ logarithmic axis editor
+
+void LGAXDF(float& divLength, int16_t& divisions, float& start, float& increment, int16_t& minor,
+            Text<16>& title, int titleLength, bool vertical) {
+  (void)start;
+  (void)increment;
+  auto showUnit = [&] { PUTSTR(12, 54, axisUnitText(title)); };
+  auto showDerived = [&] {
+    float total = float(divisions) * divLength;
+    INTOUT(10, 20, divisions, 2);
+    FPNOUT(10, 41, divLength, 7);
+    FPNOUT(10, 56, divLength * kCm, 7);
+    FPNOUT(14, 31, total, 7);
+    FPNOUT(14, 44, total * kCm, 7);
+  };
+  auto showLast = [&] { INTOUT(12, 50, minor + divisions, 3); };
+
+  showTitle(title);
+  showHeading(vertical);
+  PUTSTR(8, 10, "THE AXIS LABEL IS ");
+  PUTSTR(8, 28, title);
+  PUTSTR(10, 10, "THERE ARE    DECADES  W/LENGTH         IN. or         cm");
+  PUTSTR(12, 10, "LABELS START AT 10**     AND END AT 10**");
+  INTOUT(12, 31, minor, 3);
+  PUTSTR(14, 10, "TOTAL AXIS LENGTH IS         IN.,         cm ");
+  PUTSTR(23, 10, "Enter new value or use Cursor Pad to move or end");
+  showUnit();
+  showLast();
+  showDerived();
+
+  for (int field = kGTitle; field >= 0;) {
+    switch (field) {
+      case kGTitle:
+        STREFS(8, 28, title.data(), titleLength < 16 ? titleLength : 16);
+        showTitle(title);
+        showUnit();
+        break;
+      case kGDecades:
+        // Decades of zero or less are refused by the range window.
+        editDivisions(10, 20, divisions);
+        break;
+      case kGLenIn:
+        GETFPN(10, 41, divLength, 7, 0.0f, 0.0f);
+        break;
+      case kGLenCm: {
+        float cm = divLength * kCm;
+        GETFPN(10, 56, cm, 7, 0.0f, 0.0f);
+        if (cm != divLength * kCm) divLength = cm / kCm;
+        break;
+      }
+      case kGFirst:
+      case kGLast: {
+        // The last exponent stays where it is while the first moves, and
+        // the other way round; the decades are what lies between.
+        const bool lastField = field == kGLast;
+        const int16_t first0 = minor;
+        const int16_t last0 = int16_t(minor + divisions);
+        for (;;) {
+          int16_t first = first0, last = last0;
+          if (lastField)
+            GETINT(12, 50, last, 3, 0, 0);
+          else
+            GETINT(12, 31, first, 3, 0, 0);
+          int decades = int(last) - int(first);
+          if (decades > 0 && decades <= kMaxDivisions) {
+            minor = first;
+            divisions = int16_t(decades);
+            break;
+          }
+          beep();
+        }
+        INTOUT(12, 31, minor, 3);
+        showLast();
+        break;
+      }
+      case kGTotalIn:
+      case kGTotalCm: {
+        const bool cmField = field == kGTotalCm;
+        float shown = float(divisions) * divLength * (cmField ? kCm : 1.0f);
+        float total = shown;
+        GETFPN(14, cmField ? 44 : 31, total, 7, 0.0f, 0.0f);
+        if (total != shown) {
+          if (cmField) total /= kCm;
+          divLength = withSignOf(total / float(divisions), divLength);
+        }
+        break;
+      }
+    }
+    int next = nextField(field, kGFields, kLogMoves);
+    showDerived();
+    field = next;
+  }
+  CLRSCR();
+}
+
+// ------------------------------------------------------------ ASSIGN
+
+void FIXPLT() {
+  AxisSettings& a = axisSettings;
+  static constexpr const char* kQuestions[4] = {
+      "       Logarithmic Horizontal Axis: ", "         Logarithmic Vertical Axis: ",
+      "Vertical Axis Increasing Downwards: ", "                 Automatic Scaling: "};
+  bool automatic = !a.fixedScaling;
+  bool* answers[4] = {&a.xLog, &a.yLog, &a.yDownward, &automatic};
+
+  CLRSCR();
+  for (int q = 0; q < 4; ++q) {
+    PUTSTR(5 + 2 * q, 5, kQuestions[q]);
+    NOYES(5 + 2 * q, 42, *answers[q]);
+  }
+  for (int q = 0; q >= 0;) {
+    GETANS(5 + 2 * q, 42, *answers[q]);
+    if (q == 3) a.fixedScaling = !automatic;
+    switch (KEYFIG(lastScanCode)) {
+      case 1: q = q > 0 ? q - 1 : 0; break;
+      case 2: case 3: break;
+      case 4: q = q < 3 ? q + 1 : 0; break;
+      case 5: q = -1; break;
+      default: q = q < 3 ? q + 1 : -1; break;
+    }
+  }
+  CLRSCR();
+  if (!a.fixedScaling) return;
+
+  AXDFLT();
+  AxisGeometry& g = axisGeometry;
+  // Before any plot or plate has laid the axes out their lengths are still
+  // zero; start from the screen axes then, not from axes of no length.
+  if (!(g.xAxisLength > 0.0f)) g.xAxisLength = kScreenXAxis;
+  if (!(g.yAxisLength > 0.0f)) g.yAxisLength = kScreenYAxis;
+  a.xDivLength = g.xAxisLength / float(a.xDivisions);
+  a.yDivLength = g.yAxisLength / float(a.yDivisions);
+  CLRSCR();
+  if (a.xLog)
+    LGAXDF(a.xDivLength, a.xDivisions, a.xStart, a.xIncrement, a.xMinor, wellInfo.xAxisTitle, 16, false);
+  else
+    LNAXDF(a.xDivLength, a.xDivisions, a.xStart, a.xIncrement, a.xMinor, wellInfo.xAxisTitle, 16, false);
+  CLRSCR();
+  if (a.yLog)
+    LGAXDF(a.yDivLength, a.yDivisions, a.yStart, a.yIncrement, a.yMinor, wellInfo.yAxisTitle, 16, true);
+  else
+    LNAXDF(a.yDivLength, a.yDivisions, a.yStart, a.yIncrement, a.yMinor, wellInfo.yAxisTitle, 16, true);
+  // The lengths go with the divisions as edited.
+  g.xAxisLength = float(a.xDivisions) * a.xDivLength;
+  g.yAxisLength = float(a.yDivisions) * a.yDivLength;
+  CLRSCR();
+}
 
 void resetAxesState() {
   axisSettings = AxisSettings{};

@@ -5,6 +5,10 @@
 
 #include "console/text.h"
 
+// Start-up axes (4 divisions of 1.25 inches each way) that the derived
+// sides and edges of the start-up plate follow from.
+constexpr float kStartAxisLength = 4 * 1.25f;
+
 struct Plate {
   float leftMargin = 1.5f;    // left border side to plot window
   float rightMargin = 0.5f;   // plot window to right border side
@@ -12,16 +16,18 @@ struct Plate {
   float topMargin = 0.3f;     // plot window to top border side
   float marginMin = 0.01f;    // limits of the left, right and top margins
   float marginMax = 10.0f;
+  // Right and top sides and the window follow from the left and bottom
+  // sides, the margins and the axes.
   float borderLeft = 0.5f;
-  float borderRight = 0.0f;   // follows from window and right margin
+  float borderRight = borderLeft + leftMargin + kStartAxisLength + rightMargin;
   float borderBottom = 0.2f;
-  float borderTop = 0.0f;     // follows from window and top margin
-  float windowLeft = 0.0f;    // edges of the plot window, that is of the axes
-  float windowRight = 0.0f;
-  float windowBottom = 0.0f;
-  float windowTop = 0.0f;
-  float titleBlockRatio = 0.0f;  // titleBlockHeight / plateHeight
+  float borderTop = borderBottom + bottomMargin + kStartAxisLength + topMargin;
+  float windowLeft = borderLeft + leftMargin;  // edges of the plot window, that is of the axes
+  float windowRight = windowLeft + kStartAxisLength;
+  float windowBottom = borderBottom + bottomMargin;
+  float windowTop = windowBottom + kStartAxisLength;
   float titleBlockHeight = 1.4f;
+  float titleBlockRatio = titleBlockHeight / (borderTop - borderBottom);
   float borderLineGap = 0.005f;  // always inches
   int16_t borderLines = 5;       // parallel border lines, 0..9
   bool draftCopy = false;        // no bold lines
@@ -29,8 +35,8 @@ struct Plate {
   bool labelPlate = false;
   bool previewOnScreen = false;  // plate shown on the screen, shrunk to fit
   Text<4> plateLabel{"10-A"};
-  float plateWidth = 0.0f;       // borderRight - borderLeft
-  float plateHeight = 0.0f;      // borderTop - borderBottom
+  float plateWidth = borderRight - borderLeft;
+  float plateHeight = borderTop - borderBottom;
   float plateScale = 0.0f;       // screen preview shrink factor (BORDER/SHRINK)
 };
 extern Plate plate;
