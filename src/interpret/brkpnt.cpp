@@ -3,11 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "console/console.h"
 #include "dataset/dataset.h"
+#include "dataset/field.h"
+#include "interpret/crosshair.h"
+#include "interpret/plotd.h"
 #include "interpret/rltime.h"
 #include "inversion/regression.h"
 #include "models/straightline.h"
+#include "models/units.h"
+#include "plate/axes.h"
+#include "plot/plotcalls.h"
+#include "plot/screen.h"
 
 namespace {
 
@@ -98,6 +107,212 @@ SlopePicker::Outcome SlopePicker::key(int ch, int scan, int presses) {
   return Recompute;
 }
 
-void PKSLOP(const float*, const float*, int, float&, float&, float&, float&, int16_t&, int16_t&) {}
+namespace {
 
-void BRKPNT() {}
+constexpr const char* kHelpAttach = "<PgUp> --> attach left endpoint  <PgDn> --> attach right endpoint";
+constexpr const char* kHelpMove = "Use CURSOR PAD to move or end";
+const std::string kBlank8(8, ' ');
+
+bool hvorslev() { return modelParams.modelType == 3 || modelParams.modelType == 4; }
+bool straightLineModel() { return modelParams.modelType >= 2 && modelParams.modelType <= 4; }
+
+// Plot position of a time and a log head: the heads are logarithms already.
+void linePoint(float time, float logHead, float& x, float& y) {
+  const AxisSettings& a = axisSettings;
+  const float fx = a.xLog ? a.xDivLength : a.xScale;
+  // A downward logarithmic axis hangs below the origin; the plot's
+  // coefficients belong to that negative decade length.
+  const float dy = a.yLog && a.yDownward ? -std::fabs(a.yDivLength) : a.yDivLength;
+  const float fy = a.yLog ? dy : a.yScale;
+  x = fx * time + a.xOffset;
+  y = fy * logHead + a.yOffset;
+}
+
+void helpRows() {
+  TXTCOL(9);
+  PUTSTR(23, 0, kHelpAttach);
+  PUTSTR(24, 0, kHelpMove);
+}
+
+void labels() {
+  const UnitSettings& u = unitSettings;
+  const std::string unit = u.lengthUnitNames(std::clamp<int>(u.modelDistanceUnit, 1, 4)).str() +
+                           "/" + u.timeUnitNames(std::clamp<int>(u.modelTimeUnit, 1, 4)).str();
+  TXTCOL(7);
+  if (straightLineModel())
+    PUTSTR(20, 0, "CONDUCTIVITY:          " + unit + "  TRANSMISSIVITY:            square" + unit);
+  PUTSTR(21, 0, "TIME:");
+  PUTSTR(21, 13, "HEAD: ");
+  PUTSTR(21, 28, "SLOPE: ");
+  PUTSTR(21, 44, "INTERCEPT:");
+  PUTSTR(21, 64, "FIT: ");
+  if (hvorslev()) {
+    PUTSTR(22, 0, "TIME (0.37H0):");
+    PUTSTR(22, 25, "HEAD0:");
+    FPNOUT(22, 32, wellInfo.initialHead, 8);
+  }
+  helpRows();
+}
+
+// true: the pick is to end.
+bool confirmEnd() {
+  TXTCOL(11);
+  PUTSTR(24, 0, "     DO YOU REALLY WANT TO END THIS PICK?       ");
+  PUTSTR(24, 48, std::string(22, ' '));
+  SETCUR(24, 42);
+  BEEP(60, 700);
+  bool yes = false;
+  GETANS(24, 42, yes);
+  if (!yes) {
+    PUTSTR(24, 42, "   ");
+    helpRows();
+    return false;
+  }
+  // Teletype blanks up to column 78 only: the last cell of row 24 would
+  // scroll the graphics page.
+  DACLR(21, 24);
+  return true;
+}
+
+}  // namespace
+
+void PKSLOP(const float* times, const float* logHeads, int count, float& t1, float& t2, float& h1,
+            float& h2, int16_t& first, int16_t& last) {
+  ModelParameters& m = modelParams;
+  if (count <= 1) {
+    m.lineSlope = 0.0f;
+    return;
+  }
+  labels();
+
+  if (!statusFlags.modelCurrent) {
+    first = 1;
+    last = int16_t(count);
+  }
+  statusFlags.modelCurrent = false;
+  // A pick kept from a larger set of points must not reach past this one.
+  if (last > count) last = int16_t(count);
+  if (first > count) first = int16_t(count);
+  if (first <= 0) first = 1;
+  if (last <= first) last = int16_t(count);
+
+  SlopePicker p(times, logHeads, count, first, last);
+  bool firstDrawing = true;
+  float lx1 = 0, ly1 = 0, lx2 = 0, ly2 = 0;  // the line on the screen
+
+  auto recompute = [&] {
+    p.follow();
+    first = int16_t(p.first);
+    last = int16_t(p.last);
+    const int n = p.last - p.first + 1;
+    TXTCOL(7);
+    if (p.leftAttached || p.rightAttached) {
+      FPNOUT(21, 6, times[p.cursor - 1], 5);
+      FPNOUT(21, 19, std::pow(10.0f, logHeads[p.cursor - 1]), 8);
+    }
+    if (n >= 2) {
+      const FittedLine l = fitLine(times, logHeads, p.first, p.last);
+      m.lineIntercept = l.intercept;
+      m.lineSlope = l.slope;
+      if (hvorslev()) FPNOUT(22, 15, timeLag(l.intercept, l.slope, wellInfo.initialHead), 8);
+      FPNOUT(21, 35, l.slope, 8);
+      FPNOUT(21, 54, l.h0, 8);
+      FPNOUT(21, 68, l.fit, 8);
+      PLTCOL(9);
+      if (!firstDrawing) {
+        // Drawn by exclusive or (BRKPNT): the second drawing removes it.
+        PLOTXY(lx1, ly1, 3);
+        PLOTXY(lx2, ly2, 2);
+      }
+      linePoint(times[p.first - 1], l.logHead1, lx1, ly1);
+      linePoint(times[p.last - 1], l.logHead2, lx2, ly2);
+      PLOTXY(lx1, ly1, 3);
+      PLOTXY(lx2, ly2, 2);
+      firstDrawing = false;
+      if (straightLineModel()) {
+        t1 = times[p.first - 1];
+        t2 = times[p.last - 1];
+        h1 = std::pow(10.0f, l.logHead1);
+        h2 = std::pow(10.0f, l.logHead2);
+        float K = 0.0f, T = 0.0f;
+        lineConductivity(K, T, t1, t2, h1, h2, l.h0);
+        TXTCOL(7);
+        FPNOUT(20, 14, K, 8);
+        if (T > 0.0f)
+          FPNOUT(20, 50, T, 8);
+        else
+          PUTSTR(20, 50, "UNKNOWN                 ");
+      }
+    } else {
+      PUTSTR(21, 35, kBlank8);
+      PUTSTR(21, 54, kBlank8);
+      PUTSTR(21, 68, kBlank8);
+      if (!firstDrawing && n == 1) {
+        PLTCOL(9);
+        PLOTXY(lx1, ly1, 3);
+        PLOTXY(lx2, ly2, 2);
+        firstDrawing = true;
+        PUTSTR(20, 14, kBlank8);
+        PUTSTR(20, 50, kBlank8);
+        if (hvorslev()) PUTSTR(22, 15, kBlank8);
+      }
+    }
+  };
+
+  recompute();
+  for (;;) {
+    int ch = 0, scan = 0, presses = 0;
+    if (p.leftAttached || p.rightAttached) {
+      float x, y;
+      linePoint(times[p.cursor - 1], logHeads[p.cursor - 1], x, y);
+      if (!blinkAndPoll(x, y, ch, scan, presses)) continue;
+    } else {
+      nextKeys(ch, scan, presses);
+    }
+    switch (p.key(ch, scan, presses)) {
+      case SlopePicker::Abort:
+        return;
+      case SlopePicker::ToggleQuiet:
+        crosshairQuiet = !crosshairQuiet;
+        break;
+      case SlopePicker::Recompute:
+        recompute();
+        break;
+      case SlopePicker::Refused:
+        BEEP(60, 1000);
+        break;
+      case SlopePicker::Confirm:
+        if (confirmEnd()) return;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void BRKPNT() {
+  ActiveObservations& a = activeObs;
+  ModelParameters& m = modelParams;
+  AxisSettings& ax = axisSettings;
+  PLPHOL(true);
+  ax.xLog = false;
+  ax.yLog = true;
+  ax.fixedScaling = false;
+  AXDFLT();
+  PLOTD(false, true, false, false, 4.0f);
+  const int n = std::clamp<int>(a.fitCount, 0, kMaxObservations);
+  for (int i = 1; i <= n; ++i) a.fitCalc(i) = std::log10(a.fitHead(i));
+
+  screenDevice.xorMode = true;
+  PKSLOP(a.fitTime.data(), a.fitCalc.data(), n, m.lineTime1, m.lineTime2, m.lineHead1,
+         m.lineHead2, m.lineFirst, m.lineLast);
+  screenDevice.xorMode = false;
+
+  TXTCOL(11);
+  PUTSTR(23, 10, "PRESS ANY KEY TO CONTINUE");
+  PLOTXY(0.0f, 0.0f, 0);
+  PLPHOL(false);
+
+  fillLineHeads();
+  statusFlags.modelCurrent = true;
+}

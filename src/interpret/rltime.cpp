@@ -2,9 +2,21 @@
 #include "interpret/rltime.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "console/console.h"
+#include "dataset/dataset.h"
+#include "dataset/field.h"
+#include "dataset/forms.h"
+#include "interpret/crosshair.h"
+#include "interpret/plotd.h"
+#include "inversion/invert.h"
+#include "models/forward.h"
+#include "models/units.h"
 #include "plate/axes.h"
+#include "plate/axisdraw.h"
+#include "plot/plotcalls.h"
 #include "plot/screen.h"
 
 namespace {
@@ -21,12 +33,20 @@ int toPixel(float inches, float perInch, int maxPixel) {
   return int(p + 0.5f);
 }
 
+// Vertical division length as the axis stands on the screen: a downward
+// logarithmic axis hangs below the origin, and the plot's coefficients were
+// made for that negative length although the record holds it positive.
+float drawnYDivLength() {
+  const AxisSettings& a = axisSettings;
+  return a.yLog && a.yDownward ? -std::fabs(a.yDivLength) : a.yDivLength;
+}
+
 }  // namespace
 
 void crosshairPosition(float time, float head, float& x, float& y) {
   const AxisSettings& a = axisSettings;
   const float fx = a.xLog ? a.xDivLength : a.xScale;
-  const float fy = a.yLog ? a.yDivLength : a.yScale;
+  const float fy = a.yLog ? drawnYDivLength() : a.yScale;
   const float t = a.xLog ? std::log10(time) : time;
   const float h = a.yLog ? std::log10(head) : head;
   x = fx * t + a.xOffset;
@@ -106,13 +126,251 @@ bool calibrateTick(double elapsed, int& cycles, int& halfPeriod) {
 }
 
 void crosshairPixel(float x, float y, int& column, int& row) {
-  (void)toPixel;
-  column = 0;
-  row = 0;
-  (void)x;
-  (void)y;
+  const ScreenDevice& s = screenDevice;
+  column = toPixel(x + plotDevice.originX, s.pixelsPerInchX, s.maxPixelX);
+  row = s.maxPixelY - toPixel(y + plotDevice.originY, s.pixelsPerInchY, s.maxPixelY);
 }
 
-void PKPOINT(int16_t&, int16_t&, float&, float&, const float*, const float*, int) {}
+namespace {
 
-void RLTIME() {}
+constexpr int kBeepCycles = 60, kBeepDelay = 1000;
+
+float axisTop() { return float(axisSettings.yDivisions) * drawnYDivLength(); }
+
+// A vertical line over the whole axis height at x, by exclusive or in
+// colour 13, so that drawing it again removes it.
+void edgeLine(float x) {
+  PLOTXY(x, 0.0f, 3);
+  PLOTXY(x, axisTop(), 2);
+}
+
+void xorEdge(float x) {
+  const bool was = screenDevice.xorMode;
+  screenDevice.xorMode = true;
+  PLTCOL(13);
+  edgeLine(x);
+  screenDevice.xorMode = was;
+}
+
+void xorEdges(float left, float right) {
+  xorEdge(left);
+  xorEdge(right);
+}
+
+// The model curve over the window: fitCalc, or another set of heads of all
+// working points (point 1 first).
+void windowCurve(const float* heads) {
+  const AnalysisWindow& w = analysisWindow;
+  const int first = std::max<int>(w.fitFirst, 1);
+  GNPLOT(&activeObs.fitTime(first), heads + (first - 1), w.fitSpan, false);
+}
+void windowCurve() { windowCurve(activeObs.fitCalc.data()); }
+
+void xorCurve() {
+  const bool was = screenDevice.xorMode;
+  screenDevice.xorMode = true;
+  PLTCOL(9);
+  windowCurve();
+  screenDevice.xorMode = was;
+}
+
+void allObservations() {
+  PLTCOL(4);
+  GNPLTM(obsTable.obsTime.data(), obsTable.obsHead.data(), obsTable.obsMasked.data(),
+         obsTable.obsCount);
+}
+
+void statusRows() {
+  const UnitSettings& u = unitSettings;
+  TXTCOL(7);
+  PUTSTR(0, 20, activeObs.dataSetName);
+  if (statusFlags.modelCurrent) {
+    PUTSTR(0, 30, "FIT:");
+    FPNOUT(0, 35, fitError.percent, 8);
+  }
+  PUTSTR(1, 20, "   STORAGE COEFF:");
+  FPNOUT(1, 37, modelParams.param(1), 8);
+  PUTSTR(2, 20, "  TRANSMISSIVITY:");
+  FPNOUT(2, 37, modelParams.param(2), 8);
+  PUTSTR(2, 47, "square " + u.lengthUnitNames(std::clamp<int>(u.modelDistanceUnit, 1, 4)).str() +
+                    "/" + u.timeUnitNames(std::clamp<int>(u.modelTimeUnit, 1, 4)).str());
+}
+
+void menuRows() {
+  DACLR(21, 24);
+  TXTCOL(9);
+  PUTSTR(21, 5, " <E> --> Edit model parameters <F> --> Fix model parameters");
+  PUTSTR(22, 5, " <I> --> Invert                <P> --> Replot");
+  PUTSTR(23, 5, " <W> --> Window                <D> --> Delete Window");
+  PUTSTR(24, 5, " <Q> --> Quit         ");
+  statusRows();
+}
+
+void pressAnyKey() {
+  DACLR(21, 24);
+  TXTCOL(11);
+  PUTSTR(23, 10, "PRESS ANY KEY TO CONTINUE");
+}
+
+// Per-iteration picture of the inversion: the old curve rubbed out, the
+// observations it may have cut drawn again, the new curve drawn.
+void inversionCurveUpdate(const float* previousCalc) {
+  const AnalysisWindow& w = analysisWindow;
+  const int first = std::max<int>(w.fitFirst, 1);
+  screenDevice.eraseMode = true;
+  PLTCOL(9);
+  windowCurve(previousCalc);
+  screenDevice.eraseMode = false;
+  PLTCOL(4);
+  GNPLOT(&activeObs.fitTime(first), &activeObs.fitHead(first), w.fitSpan, true);
+  PLTCOL(9);
+  windowCurve();
+}
+
+bool pickPoints(int16_t& first, int16_t& last, float& leftX, float& rightX, const float* times,
+                const float* heads, int count) {
+  if (count < 1) return false;
+  PointPicker p(times, heads, count);
+  for (;;) {
+    float x, y;
+    crosshairPosition(times[p.current - 1], heads[p.current - 1], x, y);
+    int ch = 0, scan = 0, presses = 0;
+    if (!blinkAndPoll(x, y, ch, scan, presses)) continue;
+    switch (p.key(ch, scan, presses)) {
+      case PointPicker::ToggleQuiet:
+        crosshairQuiet = !crosshairQuiet;
+        break;
+      case PointPicker::Refused:
+        BEEP(kBeepCycles, kBeepDelay);
+        break;
+      case PointPicker::Abandoned:
+        // A single edge already drawn would stay behind as a stray line.
+        if (p.picks == 1) xorEdge(p.firstX);
+        return false;
+      case PointPicker::Picked:
+      case PointPicker::Done: {
+        xorEdge(x);
+        if (p.picks < 2) break;
+        first = int16_t(p.first);
+        last = int16_t(p.last);
+        leftX = p.leftX;
+        rightX = p.rightX;
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void PKPOINT(int16_t& first, int16_t& last, float& leftX, float& rightX, const float* times,
+             const float* heads, int count) {
+  pickPoints(first, last, leftX, rightX, times, heads, count);
+}
+
+void RLTIME() {
+  AnalysisWindow& w = analysisWindow;
+  ActiveObservations& a = activeObs;
+  AxisSettings& ax = axisSettings;
+  if (w.fitFirst > 1 || w.fitLast < a.fitCount) statusFlags.modelCurrent = false;
+  w.setAll(a.fitCount);
+  bool windowSet = false;
+  float leftEdge = 0.0f, rightEdge = 0.0f;
+  bool savedFixed = ax.fixedScaling;
+  bool firstPass = true;
+
+  for (;;) {  // one picture
+    if (!statusFlags.modelCurrent) CALC();
+    if (firstPass) {
+      PLPHOL(true);
+      savedFixed = ax.fixedScaling;
+      firstPass = false;
+    }
+    ax.fixedScaling = false;
+    ax.xLog = ax.yLog = true;
+    AXDFLT();
+    PLOTD(false, true, false, false, 5.0f);
+    if (windowSet) xorEdges(leftEdge, rightEdge);
+
+    bool replot = false;
+    while (!replot) {  // one menu
+      menuRows();
+      bool menuShown = false;
+      while (!menuShown && !replot) {  // keys of this menu
+        int ch = 0, scan = 0;
+        KBDIN(ch, scan);
+        switch (std::toupper(ch)) {
+          case 'W': {
+            DACLR(21, 24);
+            TXTCOL(9);
+            PUTSTR(21, 5, "Use <P> to pick edge of analysis window");
+            PUTSTR(22, 5, "Use CURSOR PAD to move");
+            xorCurve();
+            if (windowSet) xorEdges(leftEdge, rightEdge);
+            screenDevice.xorMode = false;
+            const bool picked = pickPoints(w.fitFirst, w.fitLast, leftEdge, rightEdge,
+                                           a.fitTime.data(), a.fitHead.data(), a.fitCount);
+            // After End the old edges still mark the window: show them again.
+            if (!picked && windowSet) xorEdges(leftEdge, rightEdge);
+            windowSet = true;
+            w.fitSpan = int16_t(w.fitLast - w.fitFirst + 1);
+            w.windowFlag = false;
+            statusFlags.modelCurrent = false;
+            CALC();
+            xorCurve();
+            allObservations();
+            menuShown = true;
+            break;
+          }
+          case 'I':
+            DACLR(21, 24);
+            PLTCOL(9);
+            windowCurve();
+            INVERT(1, inversionSettings.minImprovement, inversionSettings.targetPercent, true,
+                   inversionCurveUpdate);
+            menuShown = true;
+            break;
+          case 'E':
+          case 'F':
+          case 'P': {
+            pressAnyKey();
+            PLOTXY(0.0f, 0.0f, 3);
+            PLOTXY(0.0f, 0.0f, 0);
+            const int k = std::toupper(ch);
+            if (k == 'E') MODEFSValues();
+            if (k == 'F') MODEFSFix();
+            replot = true;
+            break;
+          }
+          case 'D':
+            if (!windowSet) break;
+            xorEdges(leftEdge, rightEdge);
+            xorCurve();
+            w.setAll(a.fitCount);
+            statusFlags.modelCurrent = false;
+            CALC();
+            xorCurve();
+            screenDevice.xorMode = false;
+            allObservations();
+            windowSet = false;
+            leftEdge = rightEdge = 0.0f;
+            // The fit shown belongs to the window just given up.
+            statusRows();
+            break;
+          case 'Q':
+            pressAnyKey();
+            PLOTXY(0.0f, 0.0f, -3);
+            PLOTXY(0.0f, 0.0f, 0);
+            PLPHOL(false);
+            ax.fixedScaling = savedFixed;
+            return;
+          default:
+            BEEP(kBeepCycles, kBeepDelay);
+            break;
+        }
+      }
+    }
+  }
+}
