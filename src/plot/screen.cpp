@@ -59,7 +59,6 @@ struct ScreenState {
   bool cardSetUp = false;  // since the program started
   int lastX = 0, lastY = 0;
   uint8_t modeByte = 2;    // as the mode switch last stored it
-  bool herculesGraphics = false;
   int mouseButtonCount = 0;
 };
 ScreenState S;
@@ -83,7 +82,7 @@ void markConsole() {
     consoleState.screenMode = S.modeByte;
 }
 
-void storeDefaults() { GTIXDFWrite(); }
+bool herculesInGraphics() { return vpc::video().mode().hercules; }
 
 // The extended-mode box: the table mode as two hex digits, edited in place.
 int editExtendedMode(int mode) {
@@ -118,13 +117,14 @@ int editExtendedMode(int mode) {
 }
 
 // Card 8: the VGA screen by its letter, from the defaults or the menu.
-CardParameters chooseVga() {
+// changed is set when the defaults took a new letter or mode.
+CardParameters chooseVga(bool& changed) {
   DefaultsRecord& d = defaultsRecord;
   auto& set = d.screenSettings;
-  bool changed = false;
   char letter = char(set[0]);
   if (!d.defaultsLoaded || (letter != '8' && letter != 'E' && letter != 'S')) {
     ASKCHR(kVgaMenu, int(kVgaMenu.size()), "8ES", 3, letter);
+    if (letter != 'E' && letter != 'S') letter = '8';  // no box could be shown
     set[0] = uint8_t(letter);
     changed = true;
   }
@@ -142,7 +142,6 @@ CardParameters chooseVga() {
       changed = true;
     }
   }
-  if (changed) storeDefaults();
   return p;
 }
 
@@ -284,7 +283,7 @@ void SCRSET() {
       card = defaults.defaultScreenCard;
     } else {
       // A card number the file holds that is no card: its defaults go unused.
-      if (defaults.defaultsLoaded) defaults.defaultsLoaded = false;
+      defaults.defaultsLoaded = false;
       char key = 0;
       ASKCHR(kCardMenu, int(kCardMenu.size()), kCardKeys, int(kCardKeys.size()), key);
       if (key == kCtrlT) {
@@ -296,16 +295,23 @@ void SCRSET() {
         copyToDevice(p);
         return;
       }
+      // Without a free window slot no menu was shown: no card this time.
+      if (key < '1' || key > '8') {
+        d.videoMode = 0;
+        return;
+      }
       card = key - '0';
     }
     CardParameters p = kCards[card - 1];
     if (card == 7)
       MSGWRN(" WARNING - This driver will work only;if you have loaded the proper BIOS;from the manufacturer");
-    if (card == 8) p = chooseVga();
+    bool changed = false;
+    if (card == 8) p = chooseVga(changed);
     if (card != defaults.defaultScreenCard) {
       defaults.defaultScreenCard = int16_t(card);
-      storeDefaults();
+      changed = true;
     }
+    if (changed) GTIXDFWrite();
     d.screenCard = int16_t(card);
     S.card = p;
     S.cardSetUp = true;
@@ -378,12 +384,12 @@ void SYMBLI(float x, float y, float height, std::string_view text, float angle, 
 
   PLOTI(toPixel(x + ox, d.pixelsPerInchX, d.maxPixelX), toPixel(y + oy, d.pixelsPerInchY, d.maxPixelY),
         nchar == -2 ? 2 : 3);
-  if (nchar == 0) return;
+  if (nchar == 0 || text.empty()) return;
   int count = nchar < 0 ? 1 : std::min<int>(nchar, int(text.size()));
 
   float sx = x, sy = y;  // start point of the character, page inches
   for (int i = 0; i < count; ++i) {
-    int code = i < int(text.size()) ? static_cast<unsigned char>(text[std::size_t(i)]) : 32;
+    int code = static_cast<unsigned char>(text[std::size_t(i)]);
     if (code > 127) code = 32;
     if (code < 32) {
       // Markers are centred: grid point (2, 3) on the given point.
@@ -413,7 +419,7 @@ void SYMBLI(float x, float y, float height, std::string_view text, float angle, 
 // ---------------------------------------------------------------- primitives
 
 void setVideoMode(int code) {
-  if (S.herculesGraphics) {
+  if (herculesInGraphics()) {
     herculesSwitch(code == 6 ? 6 : 2);
     return;
   }
@@ -437,13 +443,11 @@ void herculesSwitch(int mode) {
   vpc::Video& v = vpc::video();
   if (mode == 6) {
     v.setHercules(true);
-    S.herculesGraphics = true;
     S.modeByte = 250;
     consoleState.softCursorX = 0;
     consoleState.softCursorY = 7;
   } else {
     v.setHercules(false);
-    S.herculesGraphics = false;
     S.modeByte = 0;
   }
   markConsole();

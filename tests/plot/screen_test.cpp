@@ -274,6 +274,16 @@ TEST_F(ScreenGraphicsTest, CustomModeIsUsedOnceAndNotKept) {
   EXPECT_TRUE(again.exhausted());
 }
 
+TEST_F(ScreenGraphicsTest, NoCardWhenNoMenuCanBeShown) {
+  for (int i = 0; i < kWindowSlots; ++i) ASSERT_NE(WINOPN(0, 0, 3, 3, 7), 0);
+  keys("");
+  EXPECT_NO_THROW(SCRSET());
+  EXPECT_EQ(screenDevice.videoMode, 0);
+  PLOTI(0, 0, 1);
+  PLOTI(5, 5, 2);
+  EXPECT_FALSE(vpc::video().graphics());
+}
+
 // ---------------------------------------------------------------- PLOTI
 
 TEST_F(ScreenGraphicsTest, LinesSetOnePixelPerColumnOrRow) {
