@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/terminal/graphics.h"
 #include "platform/terminal/painter.h"
 #include "platform/video.h"
 
@@ -65,5 +66,38 @@ void BM_PresentOneCellChange(benchmark::State& state) {
   state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
 }
 BENCHMARK(BM_PresentOneCellChange);
+
+// A 640 x 350 plot page in braille symbols, a few pixels changed before
+// every picture, as while a plot is being drawn.
+void BM_PresentGraphicsPageSymbols(benchmark::State& state) {
+  vpc::Video v;
+  v.setMode(0x10);
+  for (int x = 60; x < 600; ++x) {
+    v.writePixel(x, 40, 15);
+    v.writePixel(x, 300, 15);
+  }
+  for (int y = 40; y <= 300; ++y) {
+    v.writePixel(60, y, 15);
+    v.writePixel(600, y, 15);
+  }
+  auto presenter = vpc::term::makeGraphicsPresenter(vpc::term::Protocol::Symbols);
+  vpc::term::TermGeometry geo;
+  std::string out;
+  presenter->present(v, geo, vpc::term::GraphicsPresenter::Clock::now(), true, out);
+  size_t bytes = 0;
+  int x = 61;
+  for (auto _ : state) {
+    for (int k = 0; k < 8; ++k, ++x) {
+      if (x >= 600) x = 61;
+      v.writePixel(x, 40 + (x * 7) % 260, 0x89);  // exclusive or: every pass changes the page
+    }
+    out.clear();
+    presenter->present(v, geo, vpc::term::GraphicsPresenter::Clock::now(), true, out);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
+}
+BENCHMARK(BM_PresentGraphicsPageSymbols);
 
 }  // namespace

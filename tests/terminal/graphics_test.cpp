@@ -351,10 +351,12 @@ TEST(TerminalGraphics, SixelImageStaysAboveTheLastLineOfA25LineTerminal) {
   struct Case {
     TermGeometry geo;
     std::string raster;
+    std::string after;
   };
-  // 24 lines of 20 pixels on a 25-line terminal, all 25 on a taller one;
-  // always whole six-pixel bands.
-  const Case cases[] = {{{25, 80, 10, 20}, "\"1;1;800;480"}, {{30, 80, 10, 15}, "\"1;1;800;372"}};
+  // 24 lines of 20 pixels on a 25-line terminal, the last one blanked in
+  // text; all 25 on a taller one; always whole six-pixel bands.
+  const Case cases[] = {{{25, 80, 10, 20}, "\"1;1;800;480", "\x1b[25;1H\x1b[0;40m" + std::string(80, ' ')},
+                        {{30, 80, 10, 15}, "\"1;1;800;372", ""}};
   for (const Case& c : cases) {
     Video v;
     v.setMode(0x10);
@@ -373,7 +375,9 @@ TEST(TerminalGraphics, SixelImageStaysAboveTheLastLineOfA25LineTerminal) {
       yellow = yellow || (std::abs(r - 100) <= 2 && std::abs(g - 100) <= 2 && std::abs(b - 33) <= 2);
     }
     EXPECT_TRUE(yellow) << out.substr(start, 200);
-    EXPECT_EQ(out.substr(out.size() - 2), "\x1b\\");
+    size_t end = out.find("\x1b\\", start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(out.substr(end + 2), c.after);
     std::string again;
     p->present(v, c.geo, Clock::now(), true, again);
     EXPECT_EQ(again, "");

@@ -175,22 +175,41 @@ constexpr uint8_t kDot[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x8
 
 // The page as braille cells, two dots across and four down, in the same 16
 // colours as the text screens. Every dot takes the colour of its box of
-// pixels as boxColour sees it, so no line is lost however thin; a cell shows
-// its main dot colour as background and its other dots lit in the most
+// pixels as boxColour sees it, so no line is lost however thin. A cell's
+// background is the page's background wherever that shows in the cell's
+// pixels: lines crowded into a cell read as dots on it, where dark holes in
+// a lit cell would read as a solid block. Only a cell filled all over takes
+// its main colour as background. Its other dots are lit in the most
 // frequent of the rest.
 void brailleCells(const std::vector<uint8_t>& page, int w, int h, std::vector<SymbolCell>& cells) {
   constexpr int dotsX = kCols * 2, dotsY = kRows * 4;
   std::vector<uint8_t> dots;
   resample(page, w, h, dotsX, dotsY, dots);
+  std::array<int, 16> all{};
+  for (uint8_t p : page) ++all[p & 0x0F];
+  int pageBg = 0;
+  for (int i = 1; i < 16; ++i)
+    if (all[i] > all[pageBg]) pageBg = i;
+  std::vector<int> cellCol(static_cast<size_t>(w)), cellRow(static_cast<size_t>(h));
+  for (int x = 0; x < w; ++x) cellCol[size_t(x)] = int((long long)x * kCols / w);
+  for (int y = 0; y < h; ++y) cellRow[size_t(y)] = int((long long)y * kRows / h);
+  std::vector<uint8_t> showsBg(size_t(kRows) * kCols, 0);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = &page[size_t(y) * w];
+    uint8_t* mark = &showsBg[size_t(cellRow[size_t(y)]) * kCols];
+    for (int x = 0; x < w; ++x)
+      if (row[x] == pageBg) mark[cellCol[size_t(x)]] = 1;
+  }
   cells.resize(size_t(kRows) * kCols);
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) {
       std::array<int, 16> count{};
       for (int dy = 0; dy < 4; ++dy)
         for (int dx = 0; dx < 2; ++dx) ++count[dots[size_t(r * 4 + dy) * dotsX + c * 2 + dx]];
-      int bg = 0;
-      for (int i = 1; i < 16; ++i)
-        if (count[i] > count[bg]) bg = i;
+      int bg = pageBg;
+      if (!showsBg[size_t(r) * kCols + c])
+        for (int i = 0; i < 16; ++i)
+          if (count[i] > count[bg]) bg = i;
       int fg = -1;
       for (int i = 0; i < 16; ++i)
         if (i != bg && count[i] > 0 && (fg < 0 || count[i] > count[fg])) fg = i;
@@ -426,6 +445,11 @@ class SixelPresenter : public PresenterBase {
     out += "\x1b[H";
     out.append(s->str, s->len);
     g_string_free(s, TRUE);
+    if (rows < kRows) {
+      // The line left out is black like the page, not the terminal's own colour.
+      out += "\x1b[25;1H\x1b[0;40m";
+      out.append(size_t(kCols), ' ');
+    }
   }
 
  private:
