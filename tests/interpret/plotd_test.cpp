@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dataset/dataset.h"
+#include "interpret/plot_fixture.h"
 #include "interpret/plotd.h"
+#include "models/forward.h"
 #include "models/units.h"
 
 namespace {
@@ -79,6 +83,205 @@ TEST_F(PlotTitles, NormalisedHeadsAreTitledHOverH0) {
   EXPECT_EQ(automaticHeadTitle().str(), "H/H0            ");
   wellInfo.initialHead = 1.0001f;
   EXPECT_EQ(automaticHeadTitle().trimmed(), "Head (m)");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- PLOTD
+
+namespace {
+
+// Heads 0.2 .. 1.9 make a linear axis from 0 in steps of 0.5, 4 divisions.
+void linearHeads() {
+  ObservationTable& t = obsTable;
+  t.obsCount = 4;
+  const float times[] = {10, 20, 30, 40}, heads[] = {1.9f, 1.2f, 0.6f, 0.2f};
+  for (int i = 1; i <= 4; ++i) {
+    t.obsTime(i) = times[i - 1];
+    t.obsHead(i) = heads[i - 1];
+  }
+  rebuildActive();
+}
+
+using PlotD = PlotTest;
+
+TEST_F(PlotD, NothingRequestedChangesNothing) {
+  keys("");
+  const AxisSettings before = axisSettings;
+  PLOTD(false, false, true, true, 0.0f);
+  EXPECT_EQ(axisSettings, before);
+  EXPECT_FALSE(vpc::video().graphics());
+  EXPECT_EQ(screenDevice.videoMode, 0);
+}
+
+TEST_F(PlotD, HandSetAxesAreDrawnAtScreenSizeAndGivenBack) {
+  AxisSettings& a = axisSettings;
+  a.fixedScaling = true;
+  a.xLog = a.yLog = false;
+  a.xDivisions = 5, a.xDivLength = 1.0f, a.xStart = 0.0f, a.xIncrement = 20.0f, a.xMinor = 2;
+  a.yDivisions = 4, a.yDivLength = 0.75f, a.yStart = 0.0f, a.yIncrement = 0.2f, a.yMinor = 2;
+  axisGeometry.xAxisLength = 5.0f;
+  axisGeometry.yAxisLength = 3.0f;
+  const AxisSettings user = a;
+  PagesSeen& seen = keys(" ");
+  PLOTD(false, true, true, true, 0.0f);
+
+  ASSERT_EQ(seen.pages.size(), 1u);
+  // 8 by 5 inches from the offset 0.25 * sqrt(40).
+  const float m = 0.25f * std::sqrt(40.0f);
+  const auto& page = seen.pages[0];
+  auto at = [&](float x, float y) { return page[std::size_t(row(y) * kWidth + column(x))]; };
+  EXPECT_EQ(at(m, m + 2.6f), kFrameColour);         // left edge
+  EXPECT_EQ(at(m + 8.0f, m + 2.6f), kFrameColour);  // right edge
+  EXPECT_EQ(at(m + 3.7f, m + 5.0f), kFrameColour);  // top edge
+  EXPECT_NE(at(m + 5.0f, m + 3.0f + 0.1f), kFrameColour);
+
+  EXPECT_EQ(axisSettings, user);
+  EXPECT_EQ(axisGeometry.xAxisLength, 5.0f);
+  EXPECT_EQ(axisGeometry.yAxisLength, 3.0f);
+  EXPECT_FALSE(vpc::video().graphics());
+}
+
+TEST_F(PlotD, ReservedRowsLiftTheAxesAboveTheTextBand) {
+  keys("");
+  PLOTD(false, true, false, false, 5.0f);
+  // Screen 349 / 46.9 inches high; five rows of 25 are a fifth of it.
+  const float band = 5.0f * (349.0f / 46.9f) / 25.0f;
+  const AxisSettings& a = axisSettings;
+  EXPECT_NEAR(float(a.yDivisions) * a.yDivLength, 5.0f - band, 1e-5f);
+  EXPECT_NEAR(float(a.xDivisions) * a.xDivLength, 8.0f, 1e-5f);
+  const float m = std::max(1.25f, 0.25f * std::sqrt(8.0f * (5.0f - band)));
+  EXPECT_NEAR(axisGeometry.axisOriginX, m, 1e-5f);
+  EXPECT_NEAR(axisGeometry.axisOriginY, m + band, 1e-5f);
+  // Left open in graphics for the caller.
+  EXPECT_TRUE(vpc::video().graphics());
+}
+
+TEST_F(PlotD, DownwardLinearAxisCarriesTheLargestValueAtTheOrigin) {
+  linearHeads();
+  axisSettings.yLog = false;
+  axisSettings.yDownward = true;
+  keys("");
+  PLOTD(false, true, false, false, 0.0f);
+  const AxisSettings& a = axisSettings;
+  ASSERT_EQ(a.yDivisions, 4);
+  EXPECT_EQ(a.yStart, 0.0f);
+  EXPECT_FLOAT_EQ(a.yIncrement, 0.5f);  // positive again after the plot
+  EXPECT_FLOAT_EQ(axisGeometry.plotYStart, 2.0f);
+  // 2.0 at the origin, 0.0 at the top of the 5-inch axis.
+  EXPECT_NEAR(PLOFX(2.0f, a.yDivLength, a.yOffset, a.yScale, false), 0.0f, 1e-5f);
+  EXPECT_NEAR(PLOFX(0.0f, a.yDivLength, a.yOffset, a.yScale, false), 5.0f, 1e-5f);
+}
+
+TEST_F(PlotD, SymbolsRedrawnAfterAPlotLandOnThoseDrawn) {
+  // Rubbing the symbols out after the plot must clear every one of them,
+  // on an upright and on a hanging logarithmic axis.
+  for (bool downward : {false, true}) {
+    SetUp();
+    axisSettings.yDownward = downward;
+    keys("");
+    PLOTD(false, true, false, false, 3.0f);
+    ASSERT_GT(count(kObservationColour), 0) << downward;
+    EXPECT_GT(axisSettings.yDivLength, 0.0f);
+    screenDevice.eraseMode = true;
+    GNPLTM(obsTable.obsTime.data(), obsTable.obsHead.data(), obsTable.obsMasked.data(),
+           obsTable.obsCount);
+    screenDevice.eraseMode = false;
+    EXPECT_EQ(count(kObservationColour), 0) << downward;
+  }
+}
+
+TEST_F(PlotD, MaskedObservationsAreDrawnWithTheirOwnSymbol) {
+  keys("");
+  PLOTD(false, true, false, false, 0.0f);
+  const std::vector<uint8_t> plain = vpc::video().pixels();
+  obsTable.obsMasked(5) = true;
+  PLOTD(false, true, false, false, 0.0f);
+  EXPECT_NE(vpc::video().pixels(), plain);
+  EXPECT_GT(count(kObservationColour), 0);
+}
+
+TEST_F(PlotD, TitlesUnderAutomaticScaling) {
+  wellInfo.initialHead = 1.0f;
+  unitSettings.curveTimeUnit = 2;
+  keys("");
+  PLOTD(false, true, false, false, 0.0f);
+  EXPECT_EQ(wellInfo.xAxisTitle.trimmed(), "Time (minutes)");
+  EXPECT_EQ(wellInfo.yAxisTitle.str(), "H/H0            ");
+
+  // Hand-set axes keep the titles typed for them.
+  SetUp();
+  axisSettings.fixedScaling = true;
+  wellInfo.initialHead = 1.0f;
+  wellInfo.yAxisTitle = Text<16>("Drawdown (ft)");
+  keys("");
+  PLOTD(false, true, false, false, 0.0f);
+  EXPECT_EQ(wellInfo.yAxisTitle.trimmed(), "Drawdown (ft)");
+}
+
+TEST_F(PlotD, CaptionOnlyForANamedBarePlotThatAsksForIt) {
+  struct Case { const char* name; bool caption; bool draft; bool drawn; };
+  const Case cases[] = {
+      {"DEFAULT", true, false, true},
+      {"DEFAULT", false, false, false},
+      {"        ", true, false, false},
+      {"DEFAULT", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    activeObs.dataSetName = Text<8>(c.name);
+    plate.draftCopy = c.draft;
+    keys("");
+    PLOTD(false, true, false, c.caption, 0.0f);
+    // Nothing else reaches above the top edge of the axes.
+    const float top = axisGeometry.axisOriginY + 5.0f;
+    EXPECT_EQ(count(vpc::video().pixels(), kFrameColour, top + 0.1f) > 0, c.drawn)
+        << c.name << " caption " << c.caption << " draft " << c.draft;
+  }
+}
+
+TEST_F(PlotD, FittedLineOfTheStraightLineModelsOnlyOutsideTheLoops) {
+  modelParams.modelType = 2;
+  modelParams.lineFirst = 2;
+  modelParams.lineLast = 8;
+  for (int i = 1; i <= activeObs.fitCount; ++i) activeObs.fitCalc(i) = 0.5f * activeObs.fitHead(i);
+  for (float rows : {0.0f, 1.0f, 4.0f}) {
+    statusFlags.modelCurrent = true;
+    keys("");
+    PLOTD(false, true, false, false, rows);
+    EXPECT_EQ(count(kModelColour) > 0, rows <= 1.0f) << rows;
+  }
+  statusFlags.modelCurrent = false;
+  PLOTD(false, true, false, false, 0.0f);
+  EXPECT_EQ(count(kModelColour), 0);
+}
+
+TEST_F(PlotD, NewCurveReplacesTheOldOneOrRedrawsWhenItLeavesTheAxis) {
+  struct Case { float transmissivity; bool redrawn; };
+  // 0.0021 keeps the curve in the decades drawn; 0.02 drags it below them.
+  const Case cases[] = {{0.0021f, false}, {0.02f, true}};
+  for (const Case& c : cases) {
+    SetUp();
+    analysisWindow.setAll(activeObs.fitCount);
+    CALC();
+    keys("");
+    AXDFLT();
+    PLOTD(false, true, false, false, 5.0f);
+    const AxisSettings drawn = axisSettings;
+    modelParams.param(2) = c.transmissivity;
+    NEWCRV();
+    const std::vector<uint8_t> replaced = vpc::video().pixels();
+    EXPECT_EQ(axisSettings.yMinor != drawn.yMinor || axisSettings.yDivisions != drawn.yDivisions,
+              c.redrawn);
+    // The same picture as a fresh plot of the new curve: nothing of the
+    // old curve is left.
+    statusFlags.modelCurrent = false;
+    CALC();
+    AXDFLT();
+    PLOTD(false, true, false, false, 5.0f);
+    EXPECT_EQ(replaced, vpc::video().pixels()) << c.transmissivity;
+    EXPECT_GT(count(kModelColour), 0);
+  }
 }
 
 }  // namespace
