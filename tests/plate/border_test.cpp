@@ -84,3 +84,200 @@ TEST_F(TitleTexts, ModelRowsByModelType) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- drawing
+
+#include "console/console_fixture.h"
+#include "platform/speaker.h"
+#include "plotrecord.h"
+
+namespace {
+
+class BorderDrawing : public PlotRecording {
+ protected:
+  void SetUp() override {
+    PlotRecording::SetUp();
+    // The default plate on the screen axes: 0.5 .. 10.5 by 0.2 .. 8.1.
+    plate.borderRight = 10.5f;
+    plate.borderTop = 8.1f;
+    plate.windowRight = 10.0f;
+    plate.windowTop = 7.8f;
+  }
+  bool draw(bool hardcopy = true) {
+    bool aborted = true;
+    BORDER(hardcopy, aborted);
+    return aborted;
+  }
+};
+
+TEST_F(BorderDrawing, BoxitGoesRoundFromTheLowerLeft) {
+  BOXIT(2, 3, 1, 0.5f);
+  auto at = [](float x, float y, int pen) { return RecordedPen{grid(x), grid(y), pen}; };
+  const std::vector<RecordedPen> want{at(1, 2.5f, 3), at(3, 2.5f, 2), at(3, 3.5f, 2), at(1, 3.5f, 2),
+                                  at(1, 2.5f, 2)};
+  EXPECT_EQ(pens, want);
+}
+
+TEST_F(BorderDrawing, PltstrShrinksTextsThatDoNotFit) {
+  int16_t count = 0;
+  // Centred: 10 letters of 0.5 need more than a half width of 1.
+  PLTSTR("ABCDEFGHIJ", count, 10, 5, 1, 0.5f, 1.0f, false);
+  EXPECT_EQ(count, 10);
+  EXPECT_TRUE(hasText(4.3465f, 0.93465f, 0.151976f, "ABCDEFGHIJ"));
+  // Left-aligned: sized for the columns the box must hold, one letter in.
+  count = 20;
+  PLTSTR("ABCDEFGHIJ          ", count, 20, 5, 1, 0.5f, 1.0f, true);
+  EXPECT_EQ(count, 10);
+  EXPECT_TRUE(hasText(4.101317f, 0.956434f, 0.101317f, "ABCDEFGHIJ"));
+  // A text that fits keeps its height.
+  PLTSTR("AB   ", count, 5, 5, 1, 0.2f, 1.0f, false);
+  EXPECT_EQ(count, 2);
+  EXPECT_TRUE(hasText(4.828f, 0.914f, 0.2f, "AB"));
+  // All blank: nothing drawn.
+  pens.clear();
+  PLTSTR("     ", count, 5, 5, 1, 0.2f, 1.0f, false);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(pens.empty());
+}
+
+TEST_F(BorderDrawing, DefaultPlateBorderBoxesAndTexts) {
+  wellInfo.client = Text<30>("Acme Water Co.");
+  organisationName = Text<38>("   Hydro Consult");
+  EXPECT_FALSE(draw());
+  EXPECT_FALSE(plotDevice.singlePassText);  // no draft copy: bold texts
+  // Five border lines, 0.005 apart, outwards.
+  EXPECT_TRUE(hasStroke(0.5f, 0.2f, 10.5f, 0.2f));
+  EXPECT_TRUE(hasStroke(0.48f, 0.18f, 10.52f, 0.18f));
+  EXPECT_FALSE(hasStroke(0.475f, 0.175f, 10.525f, 0.175f));
+  // Three boxes 3.333 wide centred at 8.833, 5.5 and 2.167, y 0.9, framed
+  // like the border.
+  EXPECT_TRUE(hasStroke(7.16667f, 0.2f, 10.5f, 0.2f));
+  EXPECT_TRUE(hasStroke(7.14667f, 0.18f, 10.52f, 0.18f));
+  EXPECT_TRUE(hasStroke(3.83333f, 0.2f, 7.16667f, 0.2f));
+  EXPECT_TRUE(hasStroke(0.5f, 0.2f, 3.83333f, 0.2f));
+  EXPECT_TRUE(hasStroke(7.16667f, 1.32f, 10.5f, 1.32f));  // strip of the project
+
+  // Right box.
+  EXPECT_TRUE(hasText(7.46077f, 1.38776f, 0.168f, "Well Slug Test Data"));
+  EXPECT_TRUE(hasText(7.7407f, 0.96867f, 0.231f, "Well: R75-A"));
+  EXPECT_TRUE(hasText(7.34338f, 0.63267f, 0.231f, "Dawsonville, GA"));
+  EXPECT_TRUE(hasText(8.33668f, 0.29667f, 0.231f, "Macon"));
+  EXPECT_FALSE(hasText(7.16667f, 1.67f, 0.14f, "PLATE: 10-A"));
+  // Middle box: client and organisation in framed strips with their labels,
+  // then the well data made small enough for 40 columns.
+  EXPECT_TRUE(hasText(4.8679f, 1.46735f, 0.105f, "Acme Water Co."));
+  EXPECT_TRUE(hasText(3.93333f, 1.481f, 0.0735f, "for:"));
+  EXPECT_TRUE(hasText(4.97175f, 1.29687f, 0.0945f, "Hydro Consult"));
+  EXPECT_TRUE(hasText(3.93333f, 1.306f, 0.0735f, "by:"));
+  EXPECT_TRUE(hasText(3.91982f, 1.12531f, 0.08649f, "WELL DATA: Units: m"));
+  EXPECT_TRUE(hasText(3.91982f, 0.25031f, 0.08649f, wellDataRow(8)));
+  // Left box: model, results for 37 columns, data set and date.
+  EXPECT_TRUE(hasText(0.85216f, 1.40742f, 0.122279f, "MODEL TYPE: COOPER et al."));
+  EXPECT_TRUE(hasText(0.59332f, 1.13987f, 0.093318f, modelRow(2)));
+  EXPECT_TRUE(hasText(0.71614f, 0.30369f, 0.084431f, "Data Set: DEFAULT"));
+  EXPECT_TRUE(hasText(2.3981f, 0.29987f, 0.093318f, "Date: 13-MAR-63"));
+}
+
+TEST_F(BorderDrawing, LineCountsDraftCopyAndNoTitleBlock) {
+  // A draft copy: one border line, one frame line per box, single-pass text.
+  plate.draftCopy = true;
+  plotDevice.singlePassText = false;
+  EXPECT_FALSE(draw());
+  EXPECT_TRUE(plotDevice.singlePassText);
+  EXPECT_TRUE(hasStroke(0.5f, 0.2f, 10.5f, 0.2f));
+  EXPECT_FALSE(hasStroke(0.495f, 0.195f, 10.505f, 0.195f));
+  EXPECT_TRUE(hasStroke(7.16667f, 0.2f, 10.5f, 0.2f));
+  EXPECT_FALSE(hasStroke(7.16167f, 0.195f, 10.505f, 0.195f));
+
+  // No border lines: no border, no frames, the texts still.
+  plate.draftCopy = false;
+  plate.borderLines = 0;
+  pens.clear();
+  EXPECT_FALSE(draw());
+  EXPECT_FALSE(hasStroke(0.5f, 0.2f, 10.5f, 0.2f));
+  EXPECT_FALSE(hasStroke(7.16667f, 0.2f, 10.5f, 0.2f));
+  EXPECT_TRUE(hasText(7.7407f, 0.96867f, 0.231f, "Well: R75-A"));
+
+  // A title block under 0.01 inch: the border alone.
+  plate.borderLines = 5;
+  plate.titleBlockHeight = 0.005f;
+  pens.clear();
+  EXPECT_FALSE(draw());
+  EXPECT_TRUE(hasStroke(0.48f, 0.18f, 10.52f, 0.18f));
+  EXPECT_EQ(pens.size(), 5u * 5u);
+}
+
+TEST_F(BorderDrawing, PlateLabelAndBlankDataSetName) {
+  plate.labelPlate = true;
+  activeObs.dataSetName = Text<8>();
+  EXPECT_FALSE(draw());
+  EXPECT_TRUE(hasText(7.16667f, 1.67f, 0.14f, "PLATE: 10-A"));
+  EXPECT_TRUE(hasText(0.68317f, 0.26776f, 0.168f, "Data Set:"));
+}
+
+TEST_F(BorderDrawing, InchMarksOnAShrunkScreenPlate) {
+  plate.borderRight = 12.0f;
+  plate.plateScale = 0.825f;
+  EXPECT_FALSE(draw(false));
+  // Along the outermost line, every inch; 0, 5 and 10 twice as long.
+  EXPECT_TRUE(hasStroke(12.02f, 0, 12.52f, 0));
+  EXPECT_TRUE(hasStroke(12.02f, 1, 12.27f, 1));
+  EXPECT_TRUE(hasStroke(12.02f, 5, 12.52f, 5));
+  EXPECT_TRUE(hasStroke(12.02f, 8, 12.27f, 8));
+  EXPECT_FALSE(hasStroke(12.02f, 9, 12.27f, 9));
+  EXPECT_TRUE(hasStroke(0, 8.12f, 0, 8.62f));
+  EXPECT_TRUE(hasStroke(10, 8.12f, 10, 8.62f));
+  EXPECT_TRUE(hasStroke(12, 8.12f, 12, 8.37f));
+  EXPECT_FALSE(hasStroke(13, 8.12f, 13, 8.37f));
+
+  // None on hardcopy, none for the default plate's 0.901.
+  pens.clear();
+  EXPECT_FALSE(draw(true));
+  EXPECT_FALSE(hasStroke(12.02f, 1, 12.27f, 1));
+  plate.borderRight = 10.5f;
+  plate.plateScale = 7.3f / 8.1f;
+  pens.clear();
+  EXPECT_FALSE(draw(false));
+  EXPECT_FALSE(hasStroke(10.52f, 1, 10.77f, 1));
+  // An unset scale counts as 1.
+  plate.plateScale = 0.0f;
+  EXPECT_FALSE(draw(false));
+  EXPECT_EQ(plate.plateScale, 1.0f);
+}
+
+TEST_F(BorderDrawing, ShrinkReducesTheScreenScale) {
+  screenDevice.pixelsPerInchX = 80.0f;
+  screenDevice.pixelsPerInchY = 60.0f;
+  SHRINK();
+  EXPECT_NEAR(plate.plateScale, 0.901235f, 1e-5);
+  EXPECT_NEAR(screenDevice.pixelsPerInchX, 80.0f * 0.901235f, 1e-3);
+  EXPECT_NEAR(screenDevice.pixelsPerInchY, 60.0f * 0.901235f, 1e-3);
+  // A plate that fits leaves the scale alone.
+  plate.borderRight = 9.0f;
+  plate.windowRight = 8.0f;
+  plate.borderTop = 7.0f;
+  plate.windowTop = 6.5f;
+  SHRINK();
+  EXPECT_EQ(plate.plateScale, 1.0f);
+  EXPECT_NEAR(screenDevice.pixelsPerInchX, 80.0f * 0.901235f, 1e-3);
+}
+
+TEST_F(BorderDrawing, TinyPlateDrawsNothing) {
+  plate.borderRight = 0.6f;
+  plate.borderTop = 0.25f;
+  EXPECT_FALSE(draw());
+  EXPECT_TRUE(pens.empty());
+}
+
+TEST_F(BorderDrawing, CtrlKStopsWithTheMessage) {
+  LKILL(1);
+  const uint64_t beeps = vpc::speaker::beepCount();
+  ctrlKAfter(5);  // during the first border line
+  EXPECT_TRUE(draw());
+  EXPECT_EQ(pens.size(), 5u);  // what was drawn stays; nothing after it
+  EXPECT_EQ(vpc::speaker::beepCount(), beeps + 1);
+  EXPECT_EQ(screenRow(24), "Plot aborted ...press any key to continue");
+  LKILL(-1);
+}
+
+}  // namespace
