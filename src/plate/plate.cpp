@@ -494,6 +494,9 @@ void WINDIO(const Text<10>& commandWord) {
   } else if (c == 'W') {
     CLRSCR();
     PUTSTR(5, 9, "Enter Output File Name (name.WND):");
+    // The entry writes its own prompt, with a leading blank, at the cursor:
+    // over the one just written, so that the name follows it on this row.
+    SETCUR(5, 8);
     GETFLO(windowFile, extension);
   } else {
     BEEP(60, 1000);
