@@ -212,6 +212,16 @@ TEST(TerminalGraphics, SymbolsShowBlocksAndThinLinesAndNothingWhenUnchanged) {
   EXPECT_LT(one.size(), 30u) << "one cell changed";
 }
 
+TEST(TerminalGraphics, HerculesPixelsShowWhite) {
+  SymbolsFixture f;
+  f.v.setHercules(true);
+  f.fill(0, 0, 720, 1, 1);
+  f.present();
+  EXPECT_EQ(f.screen.at(0, 0).cp, U'\u2809');
+  EXPECT_EQ(f.screen.at(0, 0).fg, kFg[15]);
+  EXPECT_EQ(f.screen.at(0, 0).bg, kBg[0]);
+}
+
 TEST(TerminalGraphics, SymbolsShowConsoleTextAsCharacters) {
   struct Case {
     int mode, row, termRow;

@@ -276,6 +276,13 @@ class SymbolPresenter : public PresenterBase {
     }
     brailleCells(page, v.mode().width, v.mode().height, cells_);
     overlayText(v, page, cells_);
+    if (v.mode().hercules) {
+      // Monochrome: lit pixels are white, as in every picture of the page.
+      for (SymbolCell& cell : cells_) {
+        if (cell.fg == 1) cell.fg = 15;
+        if (cell.bg == 1) cell.bg = 15;
+      }
+    }
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kCols; ++c) {
         size_t i = size_t(r) * kCols + c;
