@@ -18,6 +18,7 @@
 #include "plate/plate.h"
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
+#include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
 #include "plot/plotcalls.h"
@@ -46,7 +47,15 @@ class PagesSeen : public vpc::FrontEnd {
     texts.push_back(text);
     fe_.waitForInput();
   }
+  // Ctrl-K typed once, as soon as a poll finds the graphics page up.
+  void poll() override {
+    if (ctrlKInGraphics && vpc::video().graphics()) {
+      ctrlKInGraphics = false;
+      vpc::keyboard().push(vpc::key::word(vpc::key::letterScan('K'), 11));
+    }
+  }
   bool exhausted() const { return fe_.exhausted(); }
+  bool ctrlKInGraphics = false;
   std::vector<std::vector<uint8_t>> pages;
   std::vector<AxisSettings> waits;  // the axes each time a key was awaited
   std::vector<uint64_t> beeps;       // beeps sounded so far, at each wait

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/console_fixture.h"
 #include "dataset/dataset.h"
 #include "interpret/plot_fixture.h"
 #include "interpret/plotd.h"
@@ -282,6 +283,50 @@ TEST_F(PlotD, NewCurveReplacesTheOldOneOrRedrawsWhenItLeavesTheAxis) {
     EXPECT_EQ(replaced, vpc::video().pixels()) << c.transmissivity;
     EXPECT_GT(count(kModelColour), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlotD, CtrlKStopsThePictureAndStillEndsThePlot) {
+  PagesSeen& seen = keys(" ");
+  seen.ctrlKInGraphics = true;
+  PLOTD(false, true, true, true, 0.0f);
+  ASSERT_EQ(seen.pages.size(), 1u);
+  EXPECT_GT(count(seen.pages[0], kFrameColour), 0);       // the frame was under way
+  EXPECT_EQ(count(seen.pages[0], kObservationColour), 0);  // nothing after it
+  EXPECT_TRUE(seen.exhausted());
+  EXPECT_FALSE(vpc::video().graphics());
+}
+
+TEST_F(PlotD, PlateLeftWithEscapeDrawsNothing) {
+  plate.plateMode = true;
+  PagesSeen& seen = keys("{ESC}");
+  PLOTD(false, true, true, true, 0.0f);
+  EXPECT_TRUE(seen.pages.empty());
+  EXPECT_FALSE(vpc::video().graphics());
+  EXPECT_EQ(screenRow(0), "");
+  EXPECT_EQ(screenRow(24), "");
+}
+
+TEST_F(PlotD, PlateAxesSitInThePlotWindow) {
+  plate.plateMode = true;
+  // The editor's units prompt, its "Use <Ctrl-K>" box, the end of the plot.
+  PagesSeen& seen = keys("{END}  ");
+  PLOTD(false, true, true, true, 0.0f);
+  ASSERT_EQ(seen.pages.size(), 1u);
+  EXPECT_TRUE(seen.exhausted());
+  // Default plate around 8 by 5 inch axes: window from (2.0, 2.8).
+  EXPECT_FLOAT_EQ(axisGeometry.axisOriginX, 2.0f);
+  EXPECT_FLOAT_EQ(axisGeometry.axisOriginY, 2.8f);
+  EXPECT_TRUE(axisSettings.fixedScaling);  // the plate's axes hold from now on
+  // Shrunk to the screen: the lower-left corner of the axes on the page.
+  const float s = plate.plateScale;
+  ASSERT_GT(s, 0.0f);
+  ASSERT_LT(s, 1.0f);
+  const int c = int(2.0f * 62.16f * s + 0.5f), r = kHeight - 1 - int((2.8f + 2.5f) * 46.9f * s + 0.5f);
+  EXPECT_EQ(seen.pages[0][std::size_t(r * kWidth + c)], kFrameColour);
 }
 
 }  // namespace
