@@ -39,7 +39,7 @@ void waitAndTake(int* scans, int* chars, int& n) {
   scans[0] = w >> 8;
   int more = 0;
   KBDEMT(scans + 1, chars + 1, more);
-  n = 1 + std::min(more, kKbdEmtMax - 1);
+  n = 1 + more;
 }
 
 }  // namespace
@@ -73,9 +73,12 @@ void CRSHRS(float x, float y) {
   }
 }
 
+// Room for the key waited for and a full KBDEMT after it.
+constexpr int kTaken = kKbdEmtMax + 1;
+
 bool blinkAndPoll(float x, float y, int& ch, int& scan, int& presses) {
   CRSHRS(x, y);
-  int scans[kKbdEmtMax], chars[kKbdEmtMax], n = 0;
+  int scans[kTaken], chars[kTaken], n = 0;
   KBDEMT(scans, chars, n);
   if (n == 0) {
     vpc::FrontEnd* fe = vpc::frontEnd();
@@ -87,7 +90,7 @@ bool blinkAndPoll(float x, float y, int& ch, int& scan, int& presses) {
 }
 
 void nextKeys(int& ch, int& scan, int& presses) {
-  int scans[kKbdEmtMax], chars[kKbdEmtMax], n = 0;
+  int scans[kTaken], chars[kTaken], n = 0;
   KBDEMT(scans, chars, n);
   if (n == 0) waitAndTake(scans, chars, n);
   takeKeys(scans, chars, n, ch, scan, presses);
