@@ -47,6 +47,9 @@ TEST(TerminalGraphics, ProtocolFromOptionEnvironmentAndAnswer) {
       {GraphicsOutput::Auto, {{"TERM", "xterm-256color"}}, vt220, Protocol::Symbols, true},
       {GraphicsOutput::Auto, {{"TERM", "xterm-256color"}}, std::nullopt, Protocol::Symbols, true},
       {GraphicsOutput::Auto, {}, std::vector<int>{}, Protocol::Symbols, true},
+      // The Linux console's fonts have no braille.
+      {GraphicsOutput::Auto, {{"TERM", "linux"}}, std::vector<int>{6}, Protocol::HalfBlocks, true},
+      {GraphicsOutput::Symbols, {{"TERM", "linux"}}, std::nullopt, Protocol::HalfBlocks, false},
   };
   for (const Case& c : cases) {
     bool asked = false;
@@ -210,6 +213,22 @@ TEST(TerminalGraphics, SymbolsShowBlocksAndThinLinesAndNothingWhenUnchanged) {
   std::string one = f.present();
   EXPECT_EQ(f.screen.at(20, 40).cp, U' ');
   EXPECT_LT(one.size(), 30u) << "one cell changed";
+}
+
+TEST(TerminalGraphics, HalfBlocksShowTopAndBottomColours) {
+  SymbolsFixture f;
+  f.p = vpc::term::makeGraphicsPresenter(Protocol::HalfBlocks);
+  f.v.setMode(0x10);
+  f.fill(0, 70, 640, 71, 15);    // top pixel row of cell row 5
+  f.fill(80, 140, 88, 154, 12);  // all of cell (10, 10)
+  f.present();
+  EXPECT_EQ(f.screen.at(5, 0).cp, U'\u2580');
+  EXPECT_EQ(f.screen.at(5, 0).fg, kFg[15]);
+  EXPECT_EQ(f.screen.at(5, 0).bg, kBg[0]);
+  EXPECT_EQ(f.screen.at(10, 10).cp, U' ');
+  EXPECT_EQ(f.screen.at(10, 10).bg, kBg[12]);
+  EXPECT_EQ(f.screen.at(4, 0).cp, U' ');
+  EXPECT_EQ(f.screen.at(4, 0).bg, kBg[0]);
 }
 
 TEST(TerminalGraphics, HerculesPixelsShowWhite) {

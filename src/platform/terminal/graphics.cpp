@@ -224,6 +224,20 @@ void brailleCells(const std::vector<uint8_t>& page, int w, int h, std::vector<Sy
     }
 }
 
+// The page as two colours to a cell, top half over bottom half: coarser
+// than braille but drawn from glyphs every console font has.
+void halfBlockCells(const std::vector<uint8_t>& page, int w, int h, std::vector<SymbolCell>& cells) {
+  std::vector<uint8_t> halves;
+  resample(page, w, h, kCols, kRows * 2, halves);
+  cells.resize(size_t(kRows) * kCols);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      uint8_t top = halves[size_t(r * 2) * kCols + c], bottom = halves[size_t(r * 2 + 1) * kCols + c];
+      cells[size_t(r) * kCols + c] =
+          top == bottom ? SymbolCell{U' ', 7, top} : SymbolCell{U'\u2580', top, bottom};
+    }
+}
+
 // Text the console wrote into the page, where its glyph is still there as
 // drawn, is shown as the character itself: no picture of an 8-pixel glyph
 // in one cell can be read. Where the page's text grid does not fit the 80 x
@@ -267,6 +281,9 @@ void overlayText(const Video& v, const std::vector<uint8_t>& page, std::vector<S
 }
 
 class SymbolPresenter : public PresenterBase {
+ public:
+  explicit SymbolPresenter(bool braille) : braille_(braille) {}
+
  protected:
   void draw(const Video& v, const std::vector<uint8_t>& page, const TermGeometry&, bool full,
             std::string& out) override {
@@ -274,7 +291,10 @@ class SymbolPresenter : public PresenterBase {
       shown_.assign(size_t(kRows) * kCols, SymbolCell{});
       row_ = col_ = fg_ = bg_ = -1;
     }
-    brailleCells(page, v.mode().width, v.mode().height, cells_);
+    if (braille_)
+      brailleCells(page, v.mode().width, v.mode().height, cells_);
+    else
+      halfBlockCells(page, v.mode().width, v.mode().height, cells_);
     overlayText(v, page, cells_);
     if (v.mode().hercules) {
       // Monochrome: lit pixels are white, as in every picture of the page.
@@ -313,6 +333,7 @@ class SymbolPresenter : public PresenterBase {
   }
 
  private:
+  bool braille_;
   std::vector<SymbolCell> cells_, shown_;
   int row_ = -1, col_ = -1, fg_ = -1, bg_ = -1;  // terminal cursor and colours, -1 unknown
 };
@@ -469,13 +490,14 @@ class SixelPresenter : public PresenterBase {
 }  // namespace
 
 Protocol chooseProtocol(GraphicsOutput how, const EnvLookup& env, const AttributeQuery& askAttributes) {
+  const char* term = env("TERM");
+  const Protocol symbols = is(term, "linux") ? Protocol::HalfBlocks : Protocol::Symbols;
   switch (how) {
     case GraphicsOutput::Kitty: return Protocol::Kitty;
     case GraphicsOutput::Sixel: return Protocol::Sixel;
-    case GraphicsOutput::Symbols: return Protocol::Symbols;
+    case GraphicsOutput::Symbols: return symbols;
     case GraphicsOutput::Auto: break;
   }
-  const char* term = env("TERM");
   const char* program = env("TERM_PROGRAM");
   // Under tmux or screen the window id of a kitty outside is inherited, but
   // the multiplexer would not pass the image on.
@@ -488,7 +510,7 @@ Protocol chooseProtocol(GraphicsOutput how, const EnvLookup& env, const Attribut
     if (std::optional<std::vector<int>> a = askAttributes())
       if (std::find(a->begin(), a->end(), 4) != a->end()) return Protocol::Sixel;
   }
-  return Protocol::Symbols;
+  return symbols;
 }
 
 bool takeDeviceAttributes(std::string& bytes, std::vector<int>& attributes) {
@@ -521,9 +543,10 @@ std::unique_ptr<GraphicsPresenter> makeGraphicsPresenter(Protocol protocol) {
   switch (protocol) {
     case Protocol::Kitty: return std::make_unique<KittyPresenter>();
     case Protocol::Sixel: return std::make_unique<SixelPresenter>();
+    case Protocol::HalfBlocks: return std::make_unique<SymbolPresenter>(false);
     case Protocol::Symbols: break;
   }
-  return std::make_unique<SymbolPresenter>();
+  return std::make_unique<SymbolPresenter>(true);
 }
 
 }  // namespace vpc::term

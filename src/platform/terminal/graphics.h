@@ -14,7 +14,9 @@
 
 namespace vpc::term {
 
-enum class Protocol { Kitty, Sixel, Symbols };
+// Symbols are braille dots; HalfBlocks, for the Linux console whose fonts
+// have no braille, the CP437 upper half block in two colours.
+enum class Protocol { Kitty, Sixel, Symbols, HalfBlocks };
 
 // Value of an environment variable, nullptr when unset.
 using EnvLookup = std::function<const char*(const char*)>;
@@ -25,7 +27,7 @@ using AttributeQuery = std::function<std::optional<std::vector<int>>()>;
 // The protocol for --graphics: as asked, or for auto from the environment
 // (kitty, then sixel by name), then from the terminal's answer (attribute 4
 // is sixel graphics), else symbols. The terminal is asked only when the
-// environment leaves the choice open.
+// environment leaves the choice open. Symbols on TERM=linux are half blocks.
 Protocol chooseProtocol(GraphicsOutput how, const EnvLookup& env, const AttributeQuery& askAttributes);
 
 // Cut a primary device attributes answer out of bytes read from the terminal
