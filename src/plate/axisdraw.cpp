@@ -14,7 +14,6 @@ AxisTextExtent axisTextExtent;
 
 void resetAxisDrawState() { axisTextExtent = AxisTextExtent{}; }
 
-
 int JSIG(float value) {
   const float a = std::fabs(value);
   if (a == 0.0f) return -1;
