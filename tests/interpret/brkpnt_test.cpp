@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "dataset/dataset.h"
+#include "dataset/field.h"
 #include "interpret/brkpnt.h"
+#include "interpret/crosshair.h"
+#include "interpret/plot_fixture.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -128,6 +133,219 @@ TEST_F(SlopeKeys, TimesStoredBackwards) {
   EXPECT_EQ(p.key(0, RIGHT, 1), P::Refused);
   EXPECT_EQ(p.key(0, UP, 1), P::Recompute);
   EXPECT_EQ(p.cursor, 2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- on the screen
+
+namespace {
+
+// Slope picking over the default data set (21 points, 3 to 63 seconds).
+class SlopePicking : public PlotTest {
+ protected:
+  void SetUp() override {
+    PlotTest::SetUp();
+    resetFieldState();
+    resetInterpretState();
+    crosshairQuiet = true;
+    modelParams.modelType = 3;
+  }
+  void TearDown() override {
+    PlotTest::TearDown();
+    resetInterpretState();
+  }
+  // The least-squares line through log10 of observations first..last, worked
+  // out here in double precision.
+  static void expectedLine(int first, int last, double& slope, double& intercept) {
+    double sx = 0, sy = 0, sxy = 0, sxx = 0;
+    const int n = last - first + 1;
+    for (int i = first; i <= last; ++i) {
+      const double x = obsTable.obsTime(i), y = std::log10(double(obsTable.obsHead(i)));
+      sx += x, sy += y, sxy += x * y, sxx += x * x;
+    }
+    slope = (sxy - sx * sy / n) / (sxx - sx * sx / n);
+    intercept = (sy - slope * sx) / n;
+  }
+  static constexpr const char* kYes = "{END}Y\n ";  // end the pick, then the key after it
+};
+
+TEST_F(SlopePicking, TheWholeRunGivesTheHvorslevConductivity) {
+  PagesSeen& seen = keys(kYes);
+  BRKPNT();
+  const ModelParameters& m = modelParams;
+  EXPECT_EQ(m.lineFirst, 1);
+  EXPECT_EQ(m.lineLast, 21);
+  double slope, intercept;
+  expectedLine(1, 21, slope, intercept);
+  EXPECT_NEAR(m.lineSlope, slope, 1e-5);
+  EXPECT_NEAR(m.lineIntercept, intercept, 1e-4);
+  EXPECT_EQ(m.lineTime1, 3.0f);
+  EXPECT_EQ(m.lineTime2, 63.0f);
+  const double y2 = std::pow(10.0, slope * 63.0 + intercept);
+  EXPECT_NEAR(m.lineHead2, y2, 1e-5);
+
+  // Filter of 98 m, intake and casing 0.152 m across: x = 644.7 > 4, so
+  // K = d^2 ln(2x) s / 8L with s = ln(H0 / y2) / t2; T = K * 122 m.
+  const double x = 98.0 / 0.152, s = std::log(0.56 / y2) / 63.0;
+  const double K = 0.152 * 0.152 * std::log(2.0 * x) * s / (8.0 * 98.0);
+  EXPECT_NEAR(m.param(1) / K, 1.0, 1e-4);
+  EXPECT_NEAR(m.param(2) / (K * 122.0), 1.0, 1e-4);
+  EXPECT_TRUE(statusFlags.modelCurrent);
+
+  // The rows under the plot while picking.
+  const auto& t = seen.texts[0];
+  EXPECT_EQ(t[20], "CONDUCTIVITY: " + FPNOUTText(m.param(1), 8) + "   m/sec  TRANSMISSIVITY:   " +
+                       FPNOUTText(m.param(2), 8) + " square  m/sec");
+  EXPECT_EQ(t[21].substr(0, 6), "TIME: ");
+  EXPECT_EQ(t[21].substr(28), "SLOPE: " + FPNOUTText(m.lineSlope, 8) + " INTERCEPT:" +
+                                  FPNOUTText(std::pow(10.0f, m.lineIntercept), 8) + "  FIT:" +
+                                  t[21].substr(68));
+  EXPECT_EQ(t[22], "TIME (0.37H0): " +
+                       FPNOUTText(timeLag(m.lineIntercept, m.lineSlope, 0.56f), 8) +
+                       "  HEAD0: " + FPNOUTText(0.56f, 8));
+  EXPECT_EQ(t[23], "<PgUp> --> attach left endpoint  <PgDn> --> attach right endpoint");
+  EXPECT_EQ(t[24], "Use CURSOR PAD to move or end");
+  // The end question, then row 20 alone stays.
+  EXPECT_EQ(seen.texts[1][24].substr(0, 41), "     DO YOU REALLY WANT TO END THIS PICK?");
+  const auto& last = seen.texts.back();
+  EXPECT_EQ(last[20], t[20]);
+  EXPECT_EQ(last[21], "");
+  EXPECT_EQ(last[22], "");
+  EXPECT_EQ(last[23], "          PRESS ANY KEY TO CONTINUE");
+  EXPECT_FALSE(vpc::video().graphics());
+}
+
+TEST_F(SlopePicking, EndpointsMovedWithTheArrowsAndTheLineFilledIn) {
+  // Heads fall with time: Right and Down both go to the next observation.
+  keys(std::string("{PGUP}{RIGHT*2}{DOWN}{PGDN}{LEFT}{UP}") + kYes);
+  BRKPNT();
+  const ModelParameters& m = modelParams;
+  EXPECT_EQ(m.lineFirst, 4);
+  EXPECT_EQ(m.lineLast, 19);
+  double slope, intercept;
+  expectedLine(4, 19, slope, intercept);
+  EXPECT_NEAR(m.lineSlope, slope, 1e-5);
+  for (int i = 1; i <= 21; ++i) {
+    if (i < 4 || i > 19)
+      EXPECT_EQ(activeObs.fitCalc(i), -1.0E20f) << i;
+    else
+      EXPECT_NEAR(activeObs.fitCalc(i), std::pow(10.0, slope * 3.0 * i + intercept), 1e-5) << i;
+  }
+}
+
+TEST_F(SlopePicking, TwoPointsAreTheLeastALineKeeps) {
+  PagesSeen& seen = keys(std::string("{RIGHT}{PGUP}{RIGHT*19}{RIGHT}") + kYes);
+  BRKPNT();
+  const ModelParameters& m = modelParams;
+  EXPECT_EQ(m.lineFirst, 20);
+  EXPECT_EQ(m.lineLast, 21);
+  // Drawn through both points exactly.
+  EXPECT_NEAR(m.lineHead1, 0.071f, 1e-5f);
+  EXPECT_NEAR(m.lineHead2, 0.065f, 1e-5f);
+  // Beeps: the arrow with nothing attached, the move past the right end.
+  ASSERT_GE(seen.beeps.size(), 5u);
+  EXPECT_EQ(seen.beeps[1] - seen.beeps[0], 1u);
+  EXPECT_EQ(seen.beeps[2] - seen.beeps[1], 0u);
+  EXPECT_EQ(seen.beeps[3] - seen.beeps[2], 0u);
+  EXPECT_EQ(seen.beeps[4] - seen.beeps[3], 1u);
+}
+
+TEST_F(SlopePicking, NoToTheEndQuestionKeepsPicking) {
+  PagesSeen& seen = keys(std::string("{PGUP}{RIGHT}{END}N\n{RIGHT}") + kYes);
+  BRKPNT();
+  EXPECT_EQ(modelParams.lineFirst, 3);
+  // The help rows are back after the no.
+  bool helpBack = false;
+  for (std::size_t k = 2; k < seen.texts.size(); ++k)
+    helpBack = helpBack || seen.texts[k][24] == "Use CURSOR PAD to move or end";
+  EXPECT_TRUE(helpBack);
+}
+
+TEST_F(SlopePicking, TheLineOnTheScreenFollowsTheEndpoint) {
+  PagesSeen& seen = keys(std::string("{PGUP}{RIGHT*5}") + kYes);
+  BRKPNT();
+  // At the end question: only the line through 6..21 in the line colour,
+  // nothing left of the first one through 1..21.
+  const std::vector<uint8_t> shown = seen.pages[seen.pages.size() - 2];
+  axisSettings = seen.waits[seen.waits.size() - 2];
+  const ModelParameters& m = modelParams;
+  keys("");
+  PLOTXY(1.0f, 0.0f, 1);
+  PLOTXY(axisGeometry.axisOriginX, axisGeometry.axisOriginY, -3);
+  PLTCOL(9);
+  const AxisSettings& a = axisSettings;
+  PLOTXY(a.xScale * 18.0f + a.xOffset, a.yDivLength * std::log10(m.lineHead1) + a.yOffset, 3);
+  PLOTXY(a.xScale * 63.0f + a.xOffset, a.yDivLength * std::log10(m.lineHead2) + a.yOffset, 2);
+  const std::vector<uint8_t>& alone = vpc::video().pixels();
+  ASSERT_GT(count(alone, kModelColour), 100);
+  // Above the text rows, which are partly in the line's colour. Where the
+  // line crosses a symbol or the frame the exclusive or mixes the colours.
+  const std::size_t textTop = std::size_t(20 * 14 * kWidth);
+  int stray = 0, missing = 0;
+  for (std::size_t i = 0; i < textTop; ++i) {
+    stray += shown[i] == kModelColour && alone[i] != kModelColour;
+    missing += alone[i] == kModelColour && shown[i] == 0;
+  }
+  EXPECT_EQ(stray, 0);
+  EXPECT_EQ(missing, 0);
+}
+
+TEST_F(SlopePicking, ANonPositiveTransmissivityIsUnknown) {
+  wellInfo.aquiferThickness = 0.0f;
+  PagesSeen& seen = keys(kYes);
+  BRKPNT();
+  EXPECT_EQ(seen.texts[0][20].substr(50), "UNKNOWN");
+  EXPECT_EQ(modelParams.param(2), 0.0f);
+}
+
+TEST_F(SlopePicking, BouwerAndRiceHasNoTimeLagRow) {
+  modelParams.modelType = 2;
+  PagesSeen& seen = keys(kYes);
+  BRKPNT();
+  EXPECT_EQ(seen.texts[0][20].substr(0, 13), "CONDUCTIVITY:");
+  EXPECT_EQ(seen.texts[0][22], "");
+  EXPECT_TRUE(std::isfinite(modelParams.param(1)));
+}
+
+TEST_F(SlopePicking, CtrlKLeavesAtOnceWithTheLastLine) {
+  PagesSeen& seen = keys("{PGUP}{RIGHT}{CTRL-K} ");
+  BRKPNT();
+  EXPECT_TRUE(seen.exhausted());
+  EXPECT_EQ(modelParams.lineFirst, 2);
+  EXPECT_TRUE(statusFlags.modelCurrent);
+  EXPECT_EQ(activeObs.fitCalc(1), -1.0E20f);
+}
+
+TEST_F(SlopePicking, ThePickSurvivesIntoTheNextOneAndTheAxesAreTheUsers) {
+  AxisSettings& a = axisSettings;
+  a.xLog = true;
+  a.fixedScaling = true;
+  a.yDownward = true;
+  const AxisSettings user = a;
+  keys(std::string("{PGUP}{RIGHT*3}") + kYes);
+  BRKPNT();
+  EXPECT_EQ(axisSettings, user);
+  // Still current: the next pick starts from 4..21.
+  keys(std::string("{PGDN}{LEFT}") + kYes);
+  BRKPNT();
+  EXPECT_EQ(modelParams.lineFirst, 4);
+  EXPECT_EQ(modelParams.lineLast, 20);
+  // Out of date: the whole run again.
+  statusFlags.modelCurrent = false;
+  keys(kYes);
+  BRKPNT();
+  EXPECT_EQ(modelParams.lineFirst, 1);
+  EXPECT_EQ(modelParams.lineLast, 21);
+}
+
+TEST_F(SlopePicking, OnePointIsNoLine) {
+  obsTable.obsCount = 1;
+  rebuildActive();
+  PagesSeen& seen = keys(" ");
+  BRKPNT();
+  EXPECT_TRUE(seen.exhausted());
+  EXPECT_EQ(modelParams.lineSlope, 0.0f);
 }
 
 }  // namespace

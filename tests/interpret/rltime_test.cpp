@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "dataset/dataset.h"
+#include "dataset/field.h"
+#include "interpret/crosshair.h"
+#include "interpret/plot_fixture.h"
+#include "interpret/plotd.h"
 #include "interpret/rltime.h"
+#include "inversion/invert.h"
+#include "models/forward.h"
 #include "plate/axes.h"
 #include "platform/keyboard.h"
 
@@ -138,6 +147,240 @@ TEST(Crosshair, TickCalibration) {
     EXPECT_EQ(cycles, c.cycles) << c.e;
     EXPECT_NEAR(half, c.halfPeriod, 1) << c.e;
   }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- on the screen
+
+namespace {
+
+// The curve-matching loop over the default data set (21 points, model 1).
+class CurveMatching : public PlotTest {
+ protected:
+  void SetUp() override {
+    PlotTest::SetUp();
+    resetFieldState();
+    resetInversionState();
+    resetInterpretState();
+  }
+  void TearDown() override {
+    PlotTest::TearDown();
+    resetInterpretState();
+  }
+  static constexpr int kEdgeColour = 8;  // colour index 13 on the EGA card
+
+  // Pixels of a colour in one screen column of a page.
+  static int inColumn(const std::vector<uint8_t>& page, int col, int colour) {
+    int n = 0;
+    for (int r = 0; r < kHeight; ++r) n += page[std::size_t(r * kWidth + col)] == colour;
+    return n;
+  }
+  // Screen columns holding an edge line (a long vertical run of its colour).
+  static std::vector<int> edgeColumns(const std::vector<uint8_t>& page) {
+    std::vector<int> cols;
+    for (int c = 0; c < kWidth; ++c)
+      if (inColumn(page, c, kEdgeColour) > 100) cols.push_back(c);
+    return cols;
+  }
+  // Screen column of active observation i against the axes as drawn.
+  static int columnOf(int i, const AxisSettings& drawn) {
+    const AxisSettings user = axisSettings;
+    axisSettings = drawn;
+    float x, y;
+    crosshairPosition(activeObs.fitTime(i), activeObs.fitHead(i), x, y);
+    axisSettings = user;
+    return column(x + axisGeometry.axisOriginX);
+  }
+};
+
+TEST_F(CurveMatching, ANarrowWindowOnEntryIsGivenUpForAllPoints) {
+  analysisWindow.fitFirst = 3;
+  analysisWindow.fitLast = analysisWindow.fitSpan = 10;
+  statusFlags.modelCurrent = true;
+  keys("Q ");
+  RLTIME();
+  EXPECT_EQ(analysisWindow.fitFirst, 1);
+  EXPECT_EQ(analysisWindow.fitLast, 21);
+  EXPECT_EQ(analysisWindow.fitSpan, 21);
+  EXPECT_TRUE(statusFlags.modelCurrent);
+  const float percent = fitError.percent;
+  statusFlags.modelCurrent = false;
+  CALC();
+  EXPECT_EQ(fitError.percent, percent);
+}
+
+TEST_F(CurveMatching, MenuAndStatusRows) {
+  PagesSeen& seen = keys("Q ");
+  RLTIME();
+  const auto& t = seen.texts[0];
+  EXPECT_EQ(t[0].substr(20), "DEFAULT   FIT: " + FPNOUTText(fitError.percent, 8));
+  EXPECT_EQ(t[1].substr(20), "   STORAGE COEFF:" + FPNOUTText(3.9e-05f, 8));
+  EXPECT_EQ(t[2].substr(20), "  TRANSMISSIVITY:" + FPNOUTText(0.002f, 8) + "  square   m/sec");
+  EXPECT_EQ(t[21], "      <E> --> Edit model parameters <F> --> Fix model parameters");
+  EXPECT_EQ(t[22], "      <I> --> Invert                <P> --> Replot");
+  EXPECT_EQ(t[23], "      <W> --> Window                <D> --> Delete Window");
+  EXPECT_EQ(t[24], "      <Q> --> Quit");
+  EXPECT_EQ(seen.texts[1][23], "          PRESS ANY KEY TO CONTINUE");
+  EXPECT_FALSE(vpc::video().graphics());
+}
+
+TEST_F(CurveMatching, KeysOutsideTheMenuBeepAndDeleteWithoutAWindowIsIgnored) {
+  PagesSeen& seen = keys("XDdQ ");
+  RLTIME();
+  ASSERT_EQ(seen.beeps.size(), 5u);
+  EXPECT_EQ(seen.beeps[1] - seen.beeps[0], 1u);  // X
+  EXPECT_EQ(seen.beeps[3] - seen.beeps[1], 0u);  // D, d
+}
+
+TEST_F(CurveMatching, PickedWindowNarrowsTheCalculation) {
+  struct Case { const char* pick; int first, last; };
+  const Case cases[] = {
+      {"{RIGHT*2}P{RIGHT*5}P", 3, 8},
+      {"{RIGHT*7}P{LEFT*5}P", 3, 8},  // the right edge first
+      {"{DOWN*4}PP", 5, 5},           // one point twice: a window of one
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    crosshairQuiet = true;
+    PagesSeen& seen = keys(std::string("W") + c.pick + "Q ");
+    RLTIME();
+    EXPECT_EQ(analysisWindow.fitFirst, c.first) << c.pick;
+    EXPECT_EQ(analysisWindow.fitLast, c.last) << c.pick;
+    EXPECT_EQ(analysisWindow.fitSpan, c.last - c.first + 1) << c.pick;
+    EXPECT_TRUE(statusFlags.modelCurrent);
+    // The menu back, with the edges drawn through the two observations.
+    const auto& page = seen.pages[seen.pages.size() - 2];
+    const AxisSettings& drawn = seen.waits[seen.waits.size() - 2];
+    std::vector<int> expected{columnOf(c.first, drawn), columnOf(c.last, drawn)};
+    if (c.first == c.last) expected.clear();  // drawn twice by exclusive or
+    EXPECT_EQ(edgeColumns(page), expected) << c.pick;
+    EXPECT_EQ(seen.texts[seen.texts.size() - 2][21].substr(0, 10), "      <E> ");
+  }
+}
+
+TEST_F(CurveMatching, EdgesSurviveAReplotAndGoWithDelete) {
+  crosshairQuiet = true;
+  PagesSeen& seen = keys("W{RIGHT*2}P{RIGHT*5}P" "P " "D" "Q ");
+  RLTIME();
+  const size_t n = seen.pages.size();
+  ASSERT_GE(n, 4u);
+  const std::vector<int> edges{columnOf(3, seen.waits[0]), columnOf(8, seen.waits[0])};
+  EXPECT_EQ(edgeColumns(seen.pages[n - 4]), edges);  // menu after the pick
+  EXPECT_EQ(edgeColumns(seen.pages[n - 3]), edges);  // menu after the replot
+  EXPECT_TRUE(edgeColumns(seen.pages[n - 2]).empty());  // after D
+  EXPECT_EQ(analysisWindow.fitFirst, 1);
+  EXPECT_EQ(analysisWindow.fitSpan, 21);
+  // The curve over all points, as a fresh plot draws it.
+  EXPECT_GT(count(seen.pages[n - 2], kModelColour), 0);
+}
+
+TEST_F(CurveMatching, EndDuringAPickKeepsTheWindow) {
+  crosshairQuiet = true;
+  PagesSeen& seen = keys("W{RIGHT*2}P{RIGHT*5}P" "W{RIGHT}P{END}" "Q ");
+  RLTIME();
+  EXPECT_EQ(analysisWindow.fitFirst, 3);
+  EXPECT_EQ(analysisWindow.fitLast, 8);
+  // No half pick left behind, the old edges shown again.
+  const size_t n = seen.pages.size();
+  EXPECT_EQ(edgeColumns(seen.pages[n - 2]), (std::vector<int>{columnOf(3, seen.waits[0]), columnOf(8, seen.waits[0])}));
+}
+
+TEST_F(CurveMatching, TheUsersAxesComeBackAfterSeveralReplots) {
+  AxisSettings& a = axisSettings;
+  a.xLog = false;
+  a.yDownward = true;
+  a.fixedScaling = true;
+  a.xDivisions = 6;
+  a.xDivLength = 1.5f;
+  axisGeometry.xAxisLength = 9.0f;
+  axisGeometry.yAxisLength = 5.0f;
+  const AxisSettings user = a;
+  PagesSeen& seen = keys("P P P Q ");
+  RLTIME();
+  EXPECT_EQ(axisSettings, user);
+  EXPECT_EQ(axisGeometry.xAxisLength, 9.0f);
+  EXPECT_EQ(axisGeometry.yAxisLength, 5.0f);
+  // Every picture forced automatic log-log axes.
+  for (const AxisSettings& w : seen.waits)
+    if (w.fixedScaling) ADD_FAILURE() << "hand scaling inside the loop";
+}
+
+TEST_F(CurveMatching, InvertRedrawsTheCurveForTheNewParameters) {
+  PagesSeen& seen = keys("I Q ");
+  RLTIME();
+  ASSERT_GE(seen.pages.size(), 3u);
+  EXPECT_NE(modelParams.param(2), 0.002f);
+  EXPECT_TRUE(statusFlags.modelCurrent);
+  // What the menu shows after the inversion is the new curve and nothing
+  // of the old one: the model pixels of the new curve alone on the axes.
+  const std::vector<uint8_t> after = seen.pages[seen.pages.size() - 2];
+  axisSettings = seen.waits[seen.waits.size() - 2];
+  keys("");
+  PLOTXY(1.0f, 0.0f, 1);
+  PLOTXY(axisGeometry.axisOriginX, axisGeometry.axisOriginY, -3);
+  PLTCOL(9);
+  GNPLOT(activeObs.fitTime.data(), activeObs.fitCalc.data(), activeObs.fitCount, false);
+  const std::vector<uint8_t>& alone = vpc::video().pixels();
+  ASSERT_GT(count(alone, kModelColour), 100);
+  // Above the menu rows, which are written in the curve's colour.
+  const std::size_t menuTop = std::size_t(21 * 14 * kWidth);
+  int differ = 0;
+  for (std::size_t i = 0; i < menuTop; ++i)
+    differ += (after[i] == kModelColour) != (alone[i] == kModelColour);
+  EXPECT_EQ(differ, 0);
+}
+
+TEST_F(CurveMatching, EditTakesTheNewParametersIntoThePicture) {
+  // E, the key after the plot, a new storage coefficient, End.
+  PagesSeen& seen = keys("E 0.0001\n{END}Q ");
+  RLTIME();
+  EXPECT_EQ(modelParams.param(1), 0.0001f);
+  EXPECT_TRUE(statusFlags.modelCurrent);
+  const float percent = fitError.percent;
+  statusFlags.modelCurrent = false;
+  CALC();
+  EXPECT_EQ(fitError.percent, percent);
+  EXPECT_EQ(seen.texts[seen.texts.size() - 2][1].substr(20), "   STORAGE COEFF:" + FPNOUTText(0.0001f, 8));
+}
+
+TEST(CrosshairBlink, OnWhileShownOffAfterwardsArmsClampedToTheScreen) {
+  struct Watch : vpc::FrontEnd {
+    void present() override { shown.push_back(vpc::video().pixels()); }
+    void waitForInput() override {}
+    std::vector<std::vector<uint8_t>> shown;
+  };
+  struct Case { float x, y; int lit; };
+  const Case cases[] = {
+      // 0.3 inch arms: 19 pixels each side across, 14 up and down; the
+      // centre is flipped twice and stays dark.
+      {3.0f, 3.0f, 2 * 19 + 2 * 14},
+      // In the lower-left corner only the arms inside the screen.
+      {0.0f, 0.0f, 19 + 14},
+  };
+  for (const Case& c : cases) {
+    vpc::resetMachine();
+    resetScreenState();
+    resetPlotCallsState();
+    resetInterpretState();
+    screenDevice = ScreenDevice{62.16f, 46.9f, 639, 349, 16, 3};
+    vpc::video().setMode(16);
+    Watch w;
+    vpc::setFrontEnd(&w);
+    const uint64_t beeps = vpc::speaker::beepCount();
+    CRSHRS(c.x, c.y);
+    vpc::setFrontEnd(nullptr);
+    ASSERT_EQ(w.shown.size(), 2u);
+    EXPECT_EQ(std::count(w.shown[0].begin(), w.shown[0].end(), 7), c.lit) << c.x;
+    EXPECT_EQ(std::count(w.shown[1].begin(), w.shown[1].end(), 7), 0) << c.x;
+    EXPECT_EQ(std::count(vpc::video().pixels().begin(), vpc::video().pixels().end(), 0),
+              640 * 350);
+    EXPECT_EQ(vpc::speaker::beepCount() - beeps, 2u);  // two ticks
+    crosshairQuiet = true;
+    CRSHRS(c.x, c.y);
+    EXPECT_EQ(vpc::speaker::beepCount() - beeps, 2u);  // silent
+  }
+  resetInterpretState();
 }
 
 }  // namespace
