@@ -11,6 +11,7 @@
 #include "dataset/field.h"
 #include "dataset/worksheet.h"
 #include "models/units.h"
+#include "plate/axes.h"
 #include "reports/report.h"
 
 namespace {
@@ -321,8 +322,11 @@ void editDataSequence() {
 void editModelCommand() {
   MODEFS();
   if (!statusFlags.menuMode) CLRSCR();
-  // Once the axis definitions exist: unless fixedScaling, xLog = (modelType
-  // == 1) and yLog = true, so that the plot suits the chosen model.
+  // The plot suits the chosen model unless the user fixed the axes.
+  if (!axisSettings.fixedScaling) {
+    axisSettings.xLog = modelParams.modelType == 1;
+    axisSettings.yLog = true;
+  }
   statusFlags.modelCurrent = false;
   statusFlags.resolutionCurrent = false;
 }

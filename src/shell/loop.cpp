@@ -17,6 +17,8 @@
 #include "dataset/forms.h"
 #include "files/ascii.h"
 #include "files/datafile.h"
+#include "plate/axes.h"
+#include "plate/plate.h"
 #include "shell/config.h"
 #include "shell/help.h"
 #include "shell/keywords.h"
@@ -337,7 +339,7 @@ static void dispatch() {
     resetStatus();
   } else if (isCmd(cmd::READ) || isCmd(cmd::WRITE)) {
     if (isSecond(cmd::PLATE))
-      notAvailable(isCmd(cmd::READ) ? "READ PLATE" : "WRITE PLATE");
+      WINDIO(L.commandWord);
     else if (!L.secondWord.isBlank())
       invalidWord(L.secondWord);
     else
@@ -396,7 +398,7 @@ static void dispatch() {
       invalidWord(L.secondWord);
   } else if (isCmd(cmd::ASSIGN)) {
     if (L.warnSecondWord) return invalidWord(L.secondWord);
-    notAvailable("ASSIGN");
+    FIXPLT();
   } else if (isCmd(cmd::SET)) {
     if (isSecond(cmd::PLOTTER))
       notAvailable("SET PLOTTER");

@@ -9,6 +9,9 @@
 #include "platform/frontend.h"
 #include "reports/report.h"
 #include "files/datafile.h"
+#include "plate/axes.h"
+#include "plate/plate.h"
+#include "plot/screen.h"
 #include "shell/config.h"
 #include "shell/keywords.h"
 #include "shell/paths.h"
@@ -40,4 +43,7 @@ void resetProgramState() {
   resetConfigState();
   resetPathsState();
   resetFilesState();
+  resetAxesState();
+  resetPlateState();
+  resetScreenState();
 }

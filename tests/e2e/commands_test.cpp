@@ -35,10 +35,10 @@ TEST(CommandsTest, EveryCommandReachesItsOperation) {
       {"plotter\n{SNAP s}", "PLOTTER IS NOT AVAILABLE YET"},
       {"plotter is\n{SNAP s}", "PLOTTER IS IS NOT AVAILABLE YET"},
       {"set plotter\n{SNAP s}", "SET PLOTTER IS NOT AVAILABLE YET"},
-      {"assign\n{SNAP s}", "ASSIGN IS NOT AVAILABLE YET"},
+      {"assign\n{SNAP s}", "Logarithmic Horizontal Axis:"},
       {"mask\n{SNAP s}", "MASK IS NOT AVAILABLE YET"},
-      {"read plate\n{SNAP s}", "READ PLATE IS NOT AVAILABLE YET"},
-      {"write plate\n{SNAP s}", "WRITE PLATE IS NOT AVAILABLE YET"},
+      {"read plate\n{SNAP s}", "ENTER FILE NAME (name.WND):"},
+      {"write plate\n{SNAP s}", "Enter Output File Name (name.WND):"},
       {"interpret\n\n{SNAP s}", "INTERPRET IS NOT AVAILABLE YET"},
       {"interpret\n{ESC}{SNAP s}", " COMMAND?", "NOT AVAILABLE"},
       {"convert yes\n{SNAP s}", "UNITS:"},  // YES and NO are no strays
