@@ -18,6 +18,8 @@
 #include "files/ascii.h"
 #include "files/datafile.h"
 #include "plate/axes.h"
+#include "plate/border.h"
+#include "platform/dos.h"
 #include "plate/plate.h"
 #include "shell/config.h"
 #include "shell/help.h"
@@ -485,6 +487,8 @@ void startUp() {
   SEGMFS();
   CLRSCR();
   statusFlags.menuMode = true;
+  // The title block's "by:" line names the user's organisation.
+  if (auto org = vpc::dos::getEnv("VARNOK_ORGANIZATION")) organisationName.assign(*org);
   Text<40> programTitle("VARNOK --");
   INIT(programTitle);
   UNQ10(CommandTable, 43);

@@ -10,6 +10,8 @@
 #include "reports/report.h"
 #include "files/datafile.h"
 #include "plate/axes.h"
+#include "plate/axisdraw.h"
+#include "plate/border.h"
 #include "plate/plate.h"
 #include "plot/screen.h"
 #include "shell/config.h"
@@ -46,4 +48,6 @@ void resetProgramState() {
   resetAxesState();
   resetPlateState();
   resetScreenState();
+  resetAxisDrawState();
+  resetBorderState();
 }
