@@ -1,0 +1,86 @@
+// Hardcopy device selection, the plotter port, plot files and the two
+// output channels of the hardcopy drivers: the plot channel (a serial port,
+// a dump file or the plot file) and the batch channel PLOTTHEM.BAT that runs
+// the PLOTCALL printer package after the program ends. Also the page-inch
+// to plotter-unit conversion every vector driver shares.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/text.h"
+
+// Hardcopy device numbers (the plotter menu's order).
+constexpr int16_t kCalcompPlotter = 1, kHp7475Plotter = 2, kPlotcall1Plotter = 3,
+                  kPlotcall2Plotter = 4, kDmplPlotter = 5, kAutocadPlotter = 6,
+                  kDraftmasterPlotter = 7, kDotMatrixPlotter = 8, kGeosoftPlotter = 9,
+                  kPostScriptPlotter = 10;
+
+struct PlotterPort {
+  int32_t originOffsetX = 0, originOffsetY = 0;  // plotter units, Draftmaster only
+  int16_t portCode = 0;        // 1..3 COM1..COM3, 99 dump file, 0 no port
+  float rotateWidth = 8.0f;    // paper width (inches) for a turned PostScript plot
+  bool rotatePlot = false;     // PostScript plot turned by 90 degrees
+};
+extern PlotterPort plotterPort;
+
+constexpr int16_t kDumpFilePort = 99;
+
+// The hardcopy device: the one chosen earlier in this run, else the
+// defaults file's, else the plotter menu (ask forces the menu). port gets
+// the saved port name for the port-driven plotters (1, 2, 5, 7), blanks for
+// the others. 99 is the null device (Esc in the menu).
+int16_t IPLSET(bool ask, Text<16>& port);
+// Second entry: forget the choice so that the next plot asks again.
+int16_t IPLSETClear();
+
+// The rasterizer's set-up dialog, run when the dot-matrix printer is chosen
+// (with rasterSetupActive set around it). Installed by the rasterizer.
+extern void (*rasterSetupDialog)();
+
+// Name and open the plot file. name receives the file name (and is shown as
+// the last one when opened is true), opened tells whether this driver has
+// opened PLOTTHEM.BAT already in this run and is set when it does, ext is
+// the default extension ("GEO" and "BNY" mean binary files named ".PLT").
+// Esc at the name prompt returns with no channel open.
+void PLTFNM(Text<16>& name, bool& opened, const Text<3>& ext);
+
+// Open the plot channel of the port-driven plotters at plot initialisation:
+// a serial port (port codes 1..3) by its name, a dump file (99) through
+// PLTFNM with the extension "DMP".
+void openPlotterPort(const Text<16>& port);
+
+// ---------------------------------------------------------------- plot channel
+
+bool plotChannelOpen();
+// Bytes with no line end: the next write continues the same line.
+// False when an open channel refused them (nothing open: true, discarded).
+bool plotWrite(std::string_view bytes);
+// One record: the bytes and a carriage return and line feed.
+bool plotRecord(std::string_view record);
+// Push what is buffered out to the device (before talking to it directly).
+bool plotFlush();
+// Direct-access files (Geosoft, PLOTCALL 2/3): record n (from 1) of the
+// record length the file was opened with.
+int plotRecordLength();  // 0 for a sequential channel
+bool plotWriteDirect(int record, const void* bytes);
+// Close the channel; false when the close (or an earlier write) failed.
+bool closePlotChannel();
+
+// ---------------------------------------------------------------- batch channel
+
+bool batchChannelOpen();
+// One line of PLOTTHEM.BAT, pushed to the file at once: the user runs it
+// after the program ends.
+bool batchRecord(std::string_view line);
+
+// ---------------------------------------------------------------- conversion
+
+// Page position (inches from the current origin) to plotter units of the
+// active driver: deviceX/deviceY and penX/penY of plotDevice.
+void ICHINT(float x, float y);
+// Store a driver's scale and limits in plotDevice.
+void setPlotterScale(float unitsPerInch, float limitX, float limitY);
+
+// Start-up values: no device chosen, port "COM1", channels closed.
+void resetPlotterState();
