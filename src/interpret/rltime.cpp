@@ -341,6 +341,8 @@ void RLTIME() {
             const int k = std::toupper(ch);
             if (k == 'E') MODEFSValues();
             if (k == 'F') MODEFSFix();
+            // As after EDIT MODEL and FIX: the matrix belongs to the old setup.
+            if (k != 'P') statusFlags.resolutionCurrent = false;
             replot = true;
             break;
           }

@@ -130,6 +130,18 @@ TEST_F(PickerTest, CrosshairSitsOnTheLogarithmsOnLogAxes) {
   EXPECT_NEAR(y, 1.25f, 1e-5f);
 }
 
+TEST_F(PickerTest, OnADownwardLogAxisTheCrosshairHangsBelowTheOrigin) {
+  // First decade 10^-2 at the origin, decades 1.25 inches downwards: the
+  // plot's offset was made for the negative decade length.
+  axisSettings.yLog = true;
+  axisSettings.yDownward = true;
+  axisSettings.yDivLength = 1.25f;
+  axisSettings.yOffset = -2.5f;
+  float x, y;
+  crosshairPosition(3.0f, 0.1f, x, y);
+  EXPECT_NEAR(y, -1.25f, 1e-5f);
+}
+
 TEST(Crosshair, TickCalibration) {
   struct Case { double e; bool ok; int cycles, halfPeriod; };
   const Case cases[] = {
@@ -342,6 +354,18 @@ TEST_F(CurveMatching, EditTakesTheNewParametersIntoThePicture) {
   CALC();
   EXPECT_EQ(fitError.percent, percent);
   EXPECT_EQ(seen.texts[seen.texts.size() - 2][1].substr(20), "   STORAGE COEFF:" + FPNOUTText(0.0001f, 8));
+}
+
+TEST_F(CurveMatching, NewParametersOrFlagsOutdateTheResolution) {
+  struct Case { const char* keys; bool current; };
+  const Case cases[] = {{"P Q ", true}, {"E {END}Q ", false}, {"F {END}Q ", false}};
+  for (const Case& c : cases) {
+    SetUp();
+    statusFlags.resolutionCurrent = true;
+    keys(c.keys);
+    RLTIME();
+    EXPECT_EQ(statusFlags.resolutionCurrent, c.current) << c.keys;
+  }
 }
 
 TEST(CrosshairBlink, OnWhileShownOffAfterwardsArmsClampedToTheScreen) {
