@@ -185,14 +185,13 @@ void PKSLOP(const float* times, const float* logHeads, int count, float& t1, flo
   }
   labels();
 
-  if (!statusFlags.modelCurrent) {
+  // A pick kept from a larger set of points would reach past this one:
+  // start afresh as for an outdated one.
+  if (!statusFlags.modelCurrent || first > count || last > count) {
     first = 1;
     last = int16_t(count);
   }
   statusFlags.modelCurrent = false;
-  // A pick kept from a larger set of points must not reach past this one.
-  if (last > count) last = int16_t(count);
-  if (first > count) first = int16_t(count);
   if (first <= 0) first = 1;
   if (last <= first) last = int16_t(count);
 

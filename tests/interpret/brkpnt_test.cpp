@@ -339,6 +339,16 @@ TEST_F(SlopePicking, ThePickSurvivesIntoTheNextOneAndTheAxesAreTheUsers) {
   EXPECT_EQ(modelParams.lineLast, 21);
 }
 
+TEST_F(SlopePicking, APickBeyondThePointsStartsAfresh) {
+  statusFlags.modelCurrent = true;
+  modelParams.lineFirst = 30;
+  modelParams.lineLast = 400;
+  keys(kYes);
+  BRKPNT();
+  EXPECT_EQ(modelParams.lineFirst, 1);
+  EXPECT_EQ(modelParams.lineLast, 21);
+}
+
 TEST_F(SlopePicking, OnePointIsNoLine) {
   obsTable.obsCount = 1;
   rebuildActive();
