@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "plot/hpgl.h"
+#include "plot/plotter.h"
+#include "plot/postscript.h"
 #include "plot/screen.h"
 
 PlotDevice plotDevice;
@@ -15,26 +18,25 @@ namespace {
 
 // The plotter selection: the current device and, for the port-driven
 // plotters, the saved port name (blank for the others).
-int16_t currentPlotter(Text<16>& port) {
-  port = Text<16>();
-  return kNullPlotter;
-}
-void clearPlotterChoice() {}
+int16_t currentPlotter(Text<16>& port) { return IPLSET(false, port); }
 
-// Output channel of the serial-plotter drivers, opened at initialisation.
-void openPortChannel(const Text<16>&) {}
-
+// Drivers still to come (Calcomp, PLOTCALL, DM/PL, AutoCAD, dot matrix,
+// Geosoft) take nothing yet; device 99 never gets anything.
 void lineDriver(int16_t device, float x, float y, int k) {
-  (void)x, (void)y, (void)k;
   switch (device) {
-    default: break;  // 99: the null device gets nothing
+    case kHp7475Plotter: PLTXY2(x, y, k, false); break;
+    case kDraftmasterPlotter: PLTXY2(x, y, k, true); break;
+    case kPostScriptPlotter: PLTXY9(x, y, k); break;
+    default: break;
   }
 }
 
 void textDriver(int16_t device, float x, float y, float height, std::string_view text, float& angle,
                 int nchar) {
-  (void)x, (void)y, (void)height, (void)text, (void)angle, (void)nchar;
   switch (device) {
+    case kHp7475Plotter:
+    case kDraftmasterPlotter: SYMBL2(x, y, height, text, angle, nchar); break;
+    case kPostScriptPlotter: SYMBL9(x, y, height, text, angle, nchar); break;
     default: break;
   }
 }
@@ -63,7 +65,7 @@ void PLOTXY(float x, float y, int ipen) {
     if (y > 0.0f) d.outputMode = int16_t(d.outputMode + 1);
     if (d.outputMode <= 0) SCRSET();
     // After a plot to the null device the menu is offered again.
-    if (d.hardcopyDevice == kNullPlotter) clearPlotterChoice();
+    if (d.hardcopyDevice == kNullPlotter) IPLSETClear();
     d.originX = 0.0f;
     d.originY = 0.0f;
   } else if (ipen < 0) {
@@ -77,9 +79,9 @@ void PLOTXY(float x, float y, int ipen) {
   if (d.outputMode >= 0) {
     Text<16> port;
     d.hardcopyDevice = currentPlotter(port);
-    if (k == 1 && !port.isBlank()) openPortChannel(port);
+    if (k == 1 && !port.isBlank()) openPlotterPort(port);
     if (k <= 100) lineDriver(d.hardcopyDevice, xx, yy, k);
-    if (k == 0 && d.hardcopyDevice == kNullPlotter) clearPlotterChoice();
+    if (k == 0 && d.hardcopyDevice == kNullPlotter) IPLSETClear();
     if (d.outputMode > 0) return;
   }
 
