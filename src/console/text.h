@@ -47,4 +47,5 @@ struct Text {
   }
   bool operator==(const Text& o) const { return c == o.c; }
   bool operator==(std::string_view s) const { return *this == Text(s); }
+  bool operator==(const char* s) const { return *this == Text(std::string_view(s)); }
 };

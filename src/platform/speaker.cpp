@@ -18,6 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 // Bursts of warnings would make the terminal bell ring on and on.
 constexpr uint64_t kBellGapMicros = 250000;
+// Fewer speaker cycles than this make a click rather than a tone.
+constexpr int kToneCycles = 10;
 
 uint64_t beeps = 0;
 uint64_t elapsed = 0;
@@ -50,7 +52,10 @@ void beep(int cycles, int delay) {
   ++beeps;
   bool real = realTime();
   bool ring = false;
-  if (real) {
+  if (cycles < kToneCycles) {
+    // A click (the crosshair's tick): on the PC a faint tap, here it would
+    // ring the terminal bell several times a second. It keeps its time.
+  } else if (real) {
     auto now = Clock::now();
     if (!lastRealBell || now - *lastRealBell >= std::chrono::microseconds(kBellGapMicros)) {
       lastRealBell = now;

@@ -1,6 +1,7 @@
 // The PC speaker. A beep of (cycles, delay) lasts cycles * delay * 2
 // microseconds (delay loop turns counted as one microsecond each), as on the
 // machines the program was tuned on; a pause waits the same time silently.
+// Only tones sound the terminal bell: a beep of a few cycles is a click.
 #pragma once
 #include <cstdint>
 

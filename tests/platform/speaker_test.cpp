@@ -62,11 +62,11 @@ TEST_F(SpeakerTest, HeadlessBeepsCountTimeWithoutSleeping) {
 }
 
 TEST_F(SpeakerTest, PausesMoveTheBellClock) {
-  speaker::beep(1, 1);
-  speaker::beep(1, 1);
+  speaker::beep(60, 1);
+  speaker::beep(60, 1);
   EXPECT_EQ(fe.bells, 1);
   speaker::pause(125, 1000);  // 250 ms of silence
-  speaker::beep(1, 1);
+  speaker::beep(60, 1);
   EXPECT_EQ(fe.bells, 2);
 }
 
@@ -101,3 +101,23 @@ TEST_F(SpeakerTest, RealTimeBeepsTakeTheirTime) {
 }
 
 }  // namespace
+
+TEST(SpeakerClickTest, ClicksCountAndTakeTimeButRingNoBell) {
+  struct Bells : vpc::FrontEnd {
+    int rung = 0;
+    void present() override {}
+    void waitForInput() override {}
+    void bell() override { ++rung; }
+  } fe;
+  unsetenv("VARNOK_QUIET");
+  vpc::speaker::reset();
+  vpc::setFrontEnd(&fe);
+  uint64_t before = vpc::speaker::elapsedMicros();
+  vpc::speaker::beep(2, 8000);  // the crosshair's tick
+  EXPECT_EQ(fe.rung, 0);
+  EXPECT_EQ(vpc::speaker::beepCount(), 1u);
+  EXPECT_EQ(vpc::speaker::elapsedMicros() - before, 32000u);
+  vpc::speaker::beep(60, 1000);  // the standard warning
+  EXPECT_EQ(fe.rung, 1);
+  vpc::setFrontEnd(nullptr);
+}
