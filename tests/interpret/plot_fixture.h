@@ -22,6 +22,7 @@
 #include "platform/speaker.h"
 #include "platform/video.h"
 #include "plot/plotcalls.h"
+#include "plot/plotter.h"
 #include "plot/screen.h"
 #include "shell/config.h"
 
@@ -79,6 +80,7 @@ class PlotTest : public ::testing::Test {
     resetBorderState();
     resetPlotCallsState();
     resetScreenState();
+    resetPlotterState();
     resetConfigState();
     defaultsRecord.defaultScreenCard = 3;
     defaultsRecord.defaultsLoaded = true;

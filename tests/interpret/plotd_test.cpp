@@ -330,3 +330,23 @@ TEST_F(PlotD, PlateAxesSitInThePlotWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlotD, HardcopyKeepsHandSetAxesAsTheyAre) {
+  AxisSettings& a = axisSettings;
+  a.fixedScaling = true;
+  a.xDivisions = 5, a.xDivLength = 1.0f;
+  a.yDivisions = 4, a.yDivLength = 0.75f;
+  // Esc in the plotter menu: the null device takes the picture.
+  PagesSeen& seen = keys("{ESC}");
+  PLOTD(true, true, true, true, 0.0f);
+  EXPECT_TRUE(seen.exhausted());
+  EXPECT_TRUE(seen.pages.empty());  // the screen is not drawn on
+  EXPECT_EQ(a.xDivLength, 1.0f);
+  EXPECT_EQ(a.yDivLength, 0.75f);
+  EXPECT_FLOAT_EQ(axisGeometry.axisOriginX, 1.25f);  // 0.25 * sqrt(15) raised
+  EXPECT_FLOAT_EQ(axisGeometry.axisOriginY, 1.25f);  // no text band on paper
+}
+
+}  // namespace
