@@ -7,6 +7,10 @@
 #include "console/console.h"
 #include "dataset/dataset.h"
 #include "dataset/field.h"
+#include "interpret/brkpnt.h"
+#include "interpret/mask.h"
+#include "interpret/plotd.h"
+#include "interpret/rltime.h"
 #include "inversion/invert.h"
 #include "models/cooper.h"
 #include "models/forward.h"
@@ -348,7 +352,7 @@ static void dispatch() {
       cmdReadWrite();
   } else if (isCmd(cmd::MASK)) {
     if (L.warnSecondWord) return invalidWord(L.secondWord);
-    notAvailable("MASK");
+    MASK();
   } else if (isCmd(cmd::NEXT)) {
     cmdNext();
   } else if (isCmd(cmd::GET)) {
@@ -360,7 +364,12 @@ static void dispatch() {
     MSGINF("METHOD: " + modelParams.modelNames(modelParams.modelType).str() +
            ";Press <RETURN> to continue or <ESC> to exit");
     if (lastScanCode == 1) return;
-    notAvailable("INTERPRET");
+    if (modelParams.modelType == 1) {
+      RLTIME();
+      axisSettings.fixedScaling = false;
+    } else {
+      BRKPNT();
+    }
   } else if (isCmd(cmd::PRINTER)) {
     if (isSecond(cmd::IS))
       cmdPrinterIs();
@@ -394,10 +403,15 @@ static void dispatch() {
     else
       invalidWord(L.secondWord);
   } else if (isCmd(cmd::VIEW)) {
-    if (L.secondWord.isBlank() || isSecond(cmd::PLATE))
-      notAvailable("VIEW");
-    else
+    if (L.secondWord.isBlank() || isSecond(cmd::PLATE)) {
+      L.hardcopyRequest = false;
+      L.screenRequest = true;
+      plate.plateMode = isSecond(cmd::PLATE);
+      PLOTD(L.hardcopyRequest, L.screenRequest, true, true, 0.0f);
+      plate.plateMode = false;
+    } else {
       invalidWord(L.secondWord);
+    }
   } else if (isCmd(cmd::ASSIGN)) {
     if (L.warnSecondWord) return invalidWord(L.secondWord);
     FIXPLT();

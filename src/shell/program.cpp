@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "dataset/dataset.h"
 #include "dataset/field.h"
+#include "interpret/crosshair.h"
 #include "inversion/invert.h"
 #include "models/units.h"
 #include "platform/devices.h"
@@ -50,4 +51,5 @@ void resetProgramState() {
   resetScreenState();
   resetAxisDrawState();
   resetBorderState();
+  resetInterpretState();
 }

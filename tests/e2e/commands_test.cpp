@@ -31,25 +31,35 @@ TEST(CommandsTest, EveryCommandReachesItsOperation) {
       {"transfer\n{SNAP s}", " ENTER 8-CHARACTER DATA SET NAME:"},
       {"edit model\n{SNAP s}", "CONFINED AQUIFER"},
       {"fix\n{SNAP s}", "FREE"},
-      {"view\n{SNAP s}", "VIEW IS NOT AVAILABLE YET"},
+      {"view\n{SNAP s}", "YOUR CHOICE"},  // the screen card is asked for first
       {"plotter\n{SNAP s}", "PLOTTER IS NOT AVAILABLE YET"},
       {"plotter is\n{SNAP s}", "PLOTTER IS IS NOT AVAILABLE YET"},
       {"set plotter\n{SNAP s}", "SET PLOTTER IS NOT AVAILABLE YET"},
       {"assign\n{SNAP s}", "Logarithmic Horizontal Axis:"},
-      {"mask\n{SNAP s}", "MASK IS NOT AVAILABLE YET"},
+      {"mask\n3{SNAP s}", "mode 16"},
       {"read plate\n{SNAP s}", "ENTER FILE NAME (name.WND):"},
       {"write plate\n{SNAP s}", "Enter Output File Name (name.WND):"},
-      {"interpret\n\n{SNAP s}", "INTERPRET IS NOT AVAILABLE YET"},
-      {"interpret\n{ESC}{SNAP s}", " COMMAND?", "NOT AVAILABLE"},
+      {"interpret\n\n3{SNAP s}", "<Q> --> Quit"},
+      {"interpret\n{ESC}{SNAP s}", " COMMAND?", "<Q> --> Quit"},
       {"convert yes\n{SNAP s}", "UNITS:"},  // YES and NO are no strays
       {"convert foo\n{SNAP s}", "\"FOO       \" IS INVALID", "UNITS:"},
-      {"view foo\n{SNAP s}", "\"FOO       \" IS INVALID", "NOT AVAILABLE"},
+      {"view foo\n{SNAP s}", "\"FOO       \" IS INVALID", "YOUR CHOICE"},
       {"batch foo\n{SNAP s}", "\"FOO       \" IS INVALID", "FILE NAME"},
   };
   for (const CommandCase& c : cases) {
     ScriptRun run = runScript(kToCommandMode + c.keys);
-    std::string s = run.screen("s");
+    std::string s = run.screen("s") + run.meta("s");
     EXPECT_TRUE(contains(s, c.shows)) << c.keys << "\n" << s;
     EXPECT_FALSE(contains(s, c.absent)) << c.keys << "\n" << s;
   }
+}
+
+// The plot a VIEW leaves on an EGA screen: a graphics page with the data.
+TEST(CommandsTest, ViewDrawsTheDataOnTheChosenCard) {
+  ScriptRun run = runScript(kToCommandMode + "view\n3{SNAP v}");
+  EXPECT_TRUE(contains(run.meta("v"), "mode 16")) << run.meta("v");
+  ASSERT_FALSE(run.file("../snaps/v.png").empty());
+  ScriptRun plate = runScript(kToCommandMode + "view plate\n{SNAP ed}{END} 3{SNAP v}");
+  EXPECT_TRUE(contains(plate.screen("ed"), "Use CURSOR PAD to move or end, <ESC> to abort"));
+  EXPECT_TRUE(contains(plate.meta("v"), "mode 16")) << plate.meta("v");
 }

@@ -39,7 +39,7 @@ TEST(LoopTest, AbbreviationsRunTheFirstCommandInOrder) {
       {"TRAN", "ENTER 8-CHARACTER DATA SET NAME:"},
       {"RE", "ENTER FILE NAME (name.TXT):"},  // READ asks for the file
       {"INT", "METHOD: CONFINED AQUIFER  (Cooper et al.)"},
-      {"M", "MASK"},
+      {"M", "YOUR CHOICE"},                   // MASK, which asks for the screen card
       {"C", " COMMAND?C", "UNITS:"},          // CLOSE, quietly
       {"CO", "UNITS:"},                       // CONVERT's units form
   };
