@@ -1,24 +1,440 @@
 #include "plot/plotter.h"
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "console/console.h"
+#include "dataset/field.h"
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "plot/plotcalls.h"
+#include "reports/report.h"
+#include "shell/config.h"
+#include "shell/paths.h"
+#include "shell/statement.h"
+
 PlotterPort plotterPort;
 void (*rasterSetupDialog)() = nullptr;
 
-int16_t IPLSET(bool, Text<16>& port) {
-  port.blank();
-  return 99;
+namespace {
+
+constexpr std::string_view kPlotterMenu =
+    "CURRENT SUPPORTED PLOTTERS ARE AS FOLLOWS:;  ;   1 - Calcomp Model 81   ;   2 - Hewlett "
+    "Packard 7475 or Equivalent  ;   3 - Golden Software PLOTCALL version 1 printer package   ;  "
+    " 4 - Golden Software PLOTCALL ver. 2, 3 printer package ;   5 - Houston Instruments DMPnn, "
+    "DM/PL IV commands ;   6 - AutoCad Script File (.SCR)   ;   7 - HP 7596A (Draftmaster II) or "
+    "equivalent   ;   8 - Epson compatible dot matrix printer;   9 - GEOSOFT Neutral plot file   ; "
+    "  A - Postscript compatible plot file;;   <esc> - Null Device - Abort Plot";
+
+constexpr std::string_view kPortNote =
+    "BE SURE TO SET THE PLOTTER PORT PARAMETERS BEFORE;PROGRAM EXECUTION.  For instance, your "
+    "AUTOEXEC.BAT;file should contain a MODE command of the form;;    MODE COM1:1200,N,8,1,P (P "
+    "for auto retry)    or;    MODE COM1:9600,E,7,2,P;;Please see your plotter manual and MS-DOS "
+    "manual for;more detailed information.";
+
+constexpr std::string_view kWidthForm =
+    "Paper width required for rotation:;;Width is          inches or          cm;;EDIT VALUE - "
+    "PRESS <end>";
+
+constexpr int kEndScan = 0x4F, kEscScan = 0x01;
+
+// The device chosen in this run (0 none yet) and the port name it goes to.
+int16_t currentDevice = 0;
+Text<16> savedPort{"COM1"};
+
+// The dump file of the port-driven plotters, named at each plot.
+Text<16> dumpName;
+bool dumpBatchOpened = false;
+
+struct PlotChannel {
+  std::unique_ptr<vpc::OutputChannel> sequential;
+  std::fstream direct;
+  bool directOpen = false;
+  int recordLength = 0;  // direct access; 0 = sequential
+  bool failed = false;
+};
+PlotChannel plot;
+
+std::unique_ptr<vpc::OutputChannel> batch;
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool portDriven(int16_t device) {
+  return device == kCalcompPlotter || device == kHp7475Plotter || device == kDmplPlotter ||
+         device == kDraftmasterPlotter;
 }
-int16_t IPLSETClear() { return 0; }
-void PLTFNM(Text<16>&, bool&, const Text<3>&) {}
-void openPlotterPort(const Text<16>&) {}
-bool plotChannelOpen() { return false; }
-bool plotWrite(std::string_view) { return true; }
-bool plotRecord(std::string_view) { return true; }
-bool plotFlush() { return true; }
-int plotRecordLength() { return 0; }
-bool plotWriteDirect(int, const void*) { return true; }
-bool closePlotChannel() { return true; }
-bool batchChannelOpen() { return false; }
-bool batchRecord(std::string_view) { return true; }
-void ICHINT(float, float) {}
-void setPlotterScale(float, float, float) {}
-void resetPlotterState() {}
+
+bool chosen(int16_t device) { return (device >= 1 && device <= 10) || device == kNullPlotter; }
+
+// A message or form window in the middle of the screen, text lines from
+// its third row; the cursor goes back where it was when it closes.
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0, slot = 0;
+  int cursorRow = 0, cursorCol = 0;
+  Box(int width, int lines) {
+    GETCUR(cursorRow, cursorCol);
+    left = (79 - width) / 2 - 2;
+    right = left + width + 3;
+    top = 10 - (lines - 1) / 2;
+    bottom = top + lines + 3;
+    slot = WINOPN(left, top, right, bottom, 7);
+  }
+  ~Box() {
+    if (slot) WINCLS(slot);
+    SETCUR(cursorRow, cursorCol);
+  }
+  int row(int line) const { return top + 2 + line; }
+  int col(int column) const { return left + 2 + column; }
+};
+
+// PostScript rotation: the question, then the width in inches or cm.
+void askRotation() {
+  PlotterPort& p = plotterPort;
+  if (p.rotateWidth <= 0.0f) p.rotateWidth = 8.0f;
+  bool yes = p.rotatePlot;
+  ASKYN("Rotate before before plotting?", yes);
+  p.rotatePlot = yes;
+  if (!yes) return;
+
+  Box box(39, 5);
+  WINTXT(box.top, box.left, kWidthForm);
+  const int row = box.row(2), colInches = box.col(9), colCm = box.col(28);
+  float inches = p.rotateWidth;
+  // The width goes into the file as F5.2: keep it within that.
+  constexpr float kMinInches = 0.01f, kMaxInches = 99.99f;
+  for (int field = 0;;) {
+    FPNOUT(row, colInches, inches, 8);
+    FPNOUT(row, colCm, inches * 2.54f, 8);
+    float before = inches;
+    if (field == 0) {
+      GETFPN(row, colInches, inches, 8, kMinInches, kMaxInches);
+    } else {
+      float cm = inches * 2.54f;
+      GETFPN(row, colCm, cm, 8, kMinInches * 2.54f, kMaxInches * 2.54f);
+      inches = cm / 2.54f;
+    }
+    // "None" passes the range check of the fields; it is no width.
+    if (!(inches >= kMinInches && inches <= kMaxInches)) inches = before;
+    int key = lastScanCode;
+    if (key == kEndScan || key == kEscScan) break;
+    field = 1 - field;
+  }
+  p.rotateWidth = inches;
+}
+
+// The port or dump-file name of the port-driven plotters.
+void askPort() {
+  PlotterPort& p = plotterPort;
+  MSGINF(kPortNote);
+  for (;;) {
+    Text<16> answer;
+    {
+      Box box(26, 4);
+      WINTXT(box.top, box.left,
+             "EDIT PORT NAME FOR PLOTTER;[" + savedPort.str() + "];or DUMP file name:");
+      STREFS(box.row(3), box.col(0), answer, 16);
+    }
+    UPCASE(answer);
+    Text<16> name = answer.isBlank() ? savedPort : answer;
+    if (IFNDPT(name, "COM1 ")) p.portCode = 1;
+    else if (IFNDPT(name, "COM2 ")) p.portCode = 2;
+    else if (IFNDPT(name, "COM3 ")) p.portCode = 3;
+    else {
+      p.portCode = kDumpFilePort;
+      FLEXT(name, Text<3>("DMP"));
+      // A name the file-name rules refuse would leave the plot nowhere.
+      if (name.isBlank()) continue;
+    }
+    savedPort = name;
+    break;
+  }
+  defaultsRecord.outputName.assign(savedPort.view().substr(0, 10));
+  GTIXDFWrite();
+}
+
+std::optional<std::filesystem::path> filePath(const std::string& dosName) {
+  return vpc::dos::hostPath(dosName);
+}
+
+// Open the plot channel on a name: sequential (created or overwritten),
+// or direct access with fixed records (an old file of the name deleted).
+bool openPlot(const Text<16>& name, int recordLength) {
+  closePlotChannel();
+  std::string dos = name.trimmed();
+  plot.failed = false;
+  if (recordLength == 0 || !vpc::deviceName(dos).empty()) {
+    // Devices take the records one after the other.
+    plot.sequential = vpc::openOutput(dos);
+    plot.recordLength = plot.sequential ? recordLength : 0;
+    return plot.sequential != nullptr;
+  }
+  auto path = filePath(dos);
+  if (!path) return false;
+  std::error_code ec;
+  std::filesystem::remove(*path, ec);
+  plot.direct.clear();
+  plot.direct.open(*path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!plot.direct.is_open()) return false;
+  plot.directOpen = true;
+  plot.recordLength = recordLength;
+  return true;
+}
+
+void openBatch(bool append) {
+  batch.reset();
+  int err = 0;
+  batch = vpc::openOutput("PLOTTHEM.BAT", &err, append);
+  if (!batch) MSGWRN("CANNOT OPEN FILE PLOTTHEM.BAT");
+}
+
+int32_t toDevice(float p, int32_t limit) {
+  float q = p + 0.5f;
+  // Nothing sensible to plot at a NaN: it lands on the lower edge.
+  if (!(q >= 0.0f)) return 0;
+  if (q >= float(limit)) return limit;
+  return int32_t(q);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- selection
+
+int16_t IPLSET(bool ask, Text<16>& port) {
+  DefaultsRecord& d = defaultsRecord;
+  bool fromMenu = true;
+  if (!ask && !d.rasterSetupActive) {
+    if (chosen(currentDevice)) {
+      port = portDriven(currentDevice) ? savedPort : Text<16>();
+      return currentDevice;
+    }
+    if (d.defaultPlotter >= 1 && d.defaultPlotter <= 10 && d.defaultsLoaded) {
+      currentDevice = d.defaultPlotter;
+      savedPort.blank();
+      for (int i = 1; i <= 10; ++i) {
+        char c = d.outputName(i);
+        savedPort(i) = (c >= 32 && c <= 126) ? c : ' ';
+      }
+      fromMenu = false;
+    }
+  }
+  if (fromMenu) {
+    char key = 0;
+    ASKCHR(kPlotterMenu, int(kPlotterMenu.size()), "123456789A\x1b", 11, key);
+    if (key == 27) {
+      currentDevice = kNullPlotter;
+      port.blank();
+      return currentDevice;
+    }
+    currentDevice = key == 'A' ? kPostScriptPlotter : int16_t(key - '0');
+    if (currentDevice == kDotMatrixPlotter) {
+      d.rasterSetupActive = true;
+      if (rasterSetupDialog) rasterSetupDialog();
+      d.rasterSetupActive = false;
+    } else if (currentDevice == kPostScriptPlotter) {
+      askRotation();
+    }
+    if (ask || currentDevice != d.defaultPlotter) {
+      d.defaultPlotter = currentDevice;
+      GTIXDFWrite();
+    }
+    plotterPort.portCode = 0;
+  }
+  if (portDriven(currentDevice)) askPort();
+  port = portDriven(currentDevice) ? savedPort : Text<16>();
+  return currentDevice;
+}
+
+int16_t IPLSETClear() {
+  currentDevice = 0;
+  return 0;
+}
+
+// ---------------------------------------------------------------- plot files
+
+void PLTFNM(Text<16>& name, bool& opened, const Text<3>& ext) {
+  if (opened) consoleLine(" LAST PLOT FILE WRITTEN WAS " + name.str());
+  const bool geosoft = ext == "GEO";
+  const bool binary = geosoft || ext == "BNY";
+  const Text<3> used = binary ? Text<3>("PLT") : ext;
+  const int recordLength = geosoft ? 4 : binary ? 1 : 0;
+
+  for (bool done = false; !done;) {
+    for (;;) {
+      consoleLine("");
+      consoleWrite(" ENTER NAME OF PLOT FILE (name." + used.str() + "):");
+      std::string answer = readAnswerLine();
+      if (lastScanCode == kEscScan) {
+        closePlotChannel();
+        return;
+      }
+      if (answer.empty()) {
+        MSGWRN("FILE NAME CANNOT BE BLANK");
+        continue;
+      }
+      Text<16> typed(answer);
+      FLEXT(typed, used);
+      if (typed.isBlank()) continue;  // refused, and said so
+      name = typed;
+      defaultsRecord.plotNameTyped = true;
+      break;
+    }
+    if (openPlot(name, recordLength)) {
+      if (!binary) {
+        defaultsRecord.outputName.assign(name.view().substr(0, 10));
+        GTIXDFWrite();
+      }
+      done = true;
+    } else {
+      MSGWRN(" CANNOT OPEN FILE.;<ESC> TO ABORT PLOT");
+      if (lastScanCode == kEscScan) {
+        name = Text<16>("NUL");
+        consoleLine("");
+        consoleLine(" PLEASE WAIT WHILE PLOT IS WRITTEN TO \"NUL\".");
+        consoleLine("");
+        openPlot(name, recordLength);
+        done = true;
+      }
+    }
+  }
+
+  if (used == "PLT" && !geosoft && !opened) {
+    opened = true;
+    const bool typed = defaultsRecord.plotNameTyped;
+    bool append = false;
+    if (typed) {
+      auto path = filePath("PLOTTHEM.BAT");
+      std::error_code ec;
+      if (path && std::filesystem::exists(*path, ec)) {
+        constexpr std::string_view kAsk = "FILE PLOTTHEM.BAT ALREADY EXISTS.;Replace or Append? (R,A):";
+        char key = 'R';
+        ASKCHR(kAsk, int(kAsk.size()), "RA", 2, key);
+        append = key == 'A';
+      }
+    }
+    openBatch(append);
+    if (typed) MSGINF("Use MS/DOS Command \"PLOTTHEM\";After you EXIT to produce plots");
+  }
+}
+
+void openPlotterPort(const Text<16>& port) {
+  const int16_t code = plotterPort.portCode;
+  if (code >= 1 && code <= 3) {
+    closePlotChannel();
+    plot.failed = false;
+    plot.sequential = vpc::openOutput(port.trimmed());
+    if (!plot.sequential) MSGWRN("CANNOT OPEN PLOTTER PORT " + port.trimmed());
+  } else if (code == kDumpFilePort) {
+    PLTFNM(dumpName, dumpBatchOpened, Text<3>("DMP"));
+  }
+}
+
+// ---------------------------------------------------------------- plot channel
+
+bool plotChannelOpen() { return plot.sequential != nullptr || plot.directOpen; }
+
+bool plotWrite(std::string_view bytes) {
+  if (plot.sequential) {
+    if (!plot.sequential->write(std::string(bytes))) plot.failed = true;
+    return !plot.failed;
+  }
+  if (plot.directOpen) {
+    plot.direct.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!plot.direct) plot.failed = true;
+    return !plot.failed;
+  }
+  return true;
+}
+
+bool plotRecord(std::string_view record) {
+  std::string s(record);
+  s += kLineEnd;
+  return plotWrite(s);
+}
+
+bool plotFlush() {
+  if (plot.sequential && !plot.sequential->flush()) plot.failed = true;
+  if (plot.directOpen && !plot.direct.flush()) plot.failed = true;
+  return !plot.failed;
+}
+
+int plotRecordLength() { return plot.recordLength; }
+
+bool plotWriteDirect(int record, const void* bytes) {
+  const int n = plot.recordLength;
+  if (n <= 0 || record < 1) return false;
+  std::string_view data(static_cast<const char*>(bytes), std::size_t(n));
+  if (plot.directOpen) {
+    plot.direct.seekp(std::streamoff(record - 1) * n);
+    plot.direct.write(data.data(), n);
+    if (!plot.direct) plot.failed = true;
+    return !plot.failed;
+  }
+  return plotWrite(data);
+}
+
+bool closePlotChannel() {
+  bool ok = !plot.failed;
+  if (plot.sequential) {
+    plot.sequential->close();
+    if (plot.sequential->failed()) ok = false;
+    plot.sequential.reset();
+  }
+  if (plot.directOpen) {
+    plot.direct.close();
+    if (plot.direct.fail()) ok = false;
+    plot.direct.clear();
+    plot.directOpen = false;
+  }
+  plot.recordLength = 0;
+  plot.failed = false;
+  return ok;
+}
+
+// ---------------------------------------------------------------- batch channel
+
+bool batchChannelOpen() { return batch != nullptr; }
+
+bool batchRecord(std::string_view line) {
+  if (!batch) return false;
+  std::string s(line);
+  s += kLineEnd;
+  return batch->write(s) && batch->flush();
+}
+
+// ---------------------------------------------------------------- conversion
+
+void ICHINT(float x, float y) {
+  PlotDevice& d = plotDevice;
+  float xp = (x + d.originX) * d.unitsPerInchX;
+  float yp = (y + d.originY) * d.unitsPerInchY;
+  if (xp > d.limitX) xp = d.limitX;
+  if (xp < 0.0f) xp = 0.0f;
+  if (yp > d.limitY) yp = d.limitY;
+  if (yp < 0.0f) yp = 0.0f;
+  d.deviceX = toDevice(xp, d.deviceLimitX);
+  d.deviceY = toDevice(yp, d.deviceLimitY);
+  d.penX = xp / d.unitsPerInchX;
+  d.penY = yp / d.unitsPerInchY;
+}
+
+void setPlotterScale(float unitsPerInch, float limitX, float limitY) {
+  PlotDevice& d = plotDevice;
+  d.unitsPerInchX = d.unitsPerInchY = unitsPerInch;
+  d.limitX = limitX;
+  d.limitY = limitY;
+  d.deviceLimitX = int32_t(limitX);
+  d.deviceLimitY = int32_t(limitY);
+}
+
+void resetPlotterState() {
+  currentDevice = 0;
+  savedPort = Text<16>("COM1");
+  plotterPort = PlotterPort{};
+  closePlotChannel();
+  batch.reset();
+  dumpName.blank();
+  dumpBatchOpened = false;
+}
