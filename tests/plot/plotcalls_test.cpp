@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "plot/plotter.h"
 #include "plot/screen.h"
 #include "shell/scratch_drive.h"
 
@@ -33,12 +34,14 @@ class PlotCallsTest : public ScratchDriveTest {
     ScratchDriveTest::SetUp();
     resetScreenState();
     resetPlotCallsState();
+    resetPlotterState();
     calls.clear();
     defaultsRecord.defaultScreenCard = 3;  // EGA colour, 639 x 349
     defaultsRecord.defaultsLoaded = true;
   }
   void TearDown() override {
     pixelCaptureHook = nullptr;
+    resetPlotterState();
     resetScreenState();
     vpc::video().setMode(2);
     ScratchDriveTest::TearDown();
@@ -211,6 +214,93 @@ TEST_F(PlotCallsTest, BoxShapesByCodeEndAtTheCentre) {
     boxShape = int16_t(cs.shape);
     BOX(2.0f, 2.0f, 0.1f, 0.2f, cs.alternate);
     EXPECT_EQ(calls, cs.strokes);
+  }
+}
+
+TEST_F(PlotCallsTest, NullDeviceLeavesTheScreenWorkingAndAsksAgainNextPlot) {
+  auto& k = keys("{ESC}x");
+  PLOTXY(0.0f, 0.0f, 1);
+  EXPECT_NE(shotWith(k, "CURRENT SUPPORTED PLOTTERS ARE AS FOLLOWS:"), nullptr);
+  EXPECT_EQ(plotDevice.hardcopyDevice, kNullPlotter);
+  EXPECT_EQ(plotDevice.outputMode, 0);
+  PLOTXY(1.0f, 1.0f, 3);
+  PLOTXY(2.0f, 1.0f, 2);
+  SYMBOL(1.0f, 2.0f, 0.2f, "AB", 0.0f, 2);
+  EXPECT_EQ(vpc::video().readPixel(100, 349 - 47), 15);
+  PLOTXY(0.0f, 0.0f, 0);
+  EXPECT_TRUE(k.exhausted());
+  EXPECT_TRUE(std::filesystem::is_empty(driveC()));
+
+  // Hardcopy only this time: the menu is offered again.
+  auto& again = keys("{ESC}");
+  PLOTXY(0.0f, 1.0f, 1);
+  EXPECT_NE(shotWith(again, "CURRENT SUPPORTED PLOTTERS ARE AS FOLLOWS:"), nullptr);
+  EXPECT_EQ(plotDevice.hardcopyDevice, kNullPlotter);
+  EXPECT_FALSE(vpc::video().graphics());
+}
+
+TEST_F(PlotCallsTest, Hp7475DumpFileGetsLinesAndBoldTextBesideTheScreen) {
+  defaultsRecord.defaultPlotter = kHp7475Plotter;
+  // Port note, port name, dump-file name, the key that ends the plot.
+  auto& k = keys(" PLOT\nPLOT\nx");
+  PLOTXY(1.0f, 1.0f, 1);
+  ASSERT_EQ(plotDevice.hardcopyDevice, kHp7475Plotter);
+  EXPECT_EQ(plotterPort.portCode, kDumpFilePort);
+  EXPECT_EQ(plotDevice.outputMode, 0);
+  PLOTXY(1.0f, 1.0f, 3);
+  PLOTXY(2.0f, 1.0f, 2);
+  PLOTXY(1.0f, 0.0f, -3);  // origin one inch to the right
+  PLTCOL(4);               // the screen's only
+  PLOTXY(0.0f, 0.0f, 150);
+  // 0.2 inch high: four passes 0.012 inch apart around (1.5, 0.5).
+  SYMBOL(0.5f, 0.5f, 0.2f, "AB", 0.0f, 2);
+  PLOTXY(0.0f, 0.0f, 0);
+  EXPECT_TRUE(k.exhausted());
+  EXPECT_FALSE(vpc::video().graphics());
+
+  const std::string text = "SI 0.29, 0.51;DI 127,   0;\r\nLBAB\x03\r\n";
+  const std::string expected = "IN;IP;SC;LT;SP1;\r\n"
+                               "PA,PU,  1021,  1021;PA,PD,  2042,  1021;PA,PU,  1021,     0;"
+                               "PA,PU,  1525,   504;\r\n" + text +
+                               "PA,PU,  1538,   517;" + text +
+                               "PA,PU,  1525,   517;" + text +
+                               "PA,PU,  1538,   504;" + text +
+                               "LT;PU;SP0;AF;\r\n";
+  EXPECT_EQ(readFile(driveC() / "PLOT.DMP"), expected);
+}
+
+TEST_F(PlotCallsTest, DraftmasterAndPostScriptGetTheirOwnDrivers) {
+  const struct {
+    int16_t device;
+    const char* keys;  // port note, port name, file name, paper size
+    const char* file;
+    std::vector<std::string> inOrder;
+  } cases[] = {
+      // The sheet centre is the Draftmaster's origin: 36 x 24 inches moves
+      // ours by -18378, -12252 units.
+      {kDraftmasterPlotter, " PLOT\nPLOT\n36,24\n", "PLOT.DMP",
+       {"\x1b.Y;SP1;\r\n\x1b.YSP1;\r\n", "PA,PU,-17357,-11231;", "LBAB\x03\r\n", "LT;PU;SP0;AF;"}},
+      {kPostScriptPlotter, "PLOT\n", "PLOT.PS",
+       {"%!PS-Adobe-1.0", "  72   72 m", "   (AB) s", " showpage"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    resetPlotterState();
+    resetPlotCallsState();
+    defaultsRecord.defaultPlotter = c.device;
+    auto& k = keys(c.keys);
+    PLOTXY(0.0f, 1.0f, 1);
+    PLOTXY(1.0f, 1.0f, 3);
+    SYMBOL(1.0f, 1.0f, 0.05f, "AB", 0.0f, 2);
+    PLOTXY(0.0f, 0.0f, 0);
+    EXPECT_TRUE(k.exhausted());
+    const std::string file = readFile(driveC() / c.file);
+    std::size_t at = 0;
+    for (const std::string& piece : c.inOrder) {
+      std::size_t found = file.find(piece, at);
+      EXPECT_NE(found, std::string::npos) << piece << "\nin\n" << file;
+      if (found != std::string::npos) at = found + piece.size();
+    }
   }
 }
 
