@@ -192,12 +192,8 @@ TEST_F(HpglTest, LabelSizeDirectionAndText) {
   SYMBL2(1, 1, 0.2f, "f(x)", angle, 0);
   EXPECT_EQ(angle, 10.0f);
   closePlotChannel();
-  // Each label follows the pen move to its start.
-  std::string out = readFile(driveC() / "com1.out");
-  const std::string first = "SI 0.29, 0.51;DI 127,   0;\r\nLBf(x)\x03\r\n";
-  const std::string second = "SI 0.29, 0.51;DI 125,  22;\r\nLB\x03\r\n";
-  std::size_t at = out.find(first);
-  ASSERT_NE(at, std::string::npos) << out;
-  EXPECT_NE(out.find(second, at + first.size()), std::string::npos) << out;
-  EXPECT_EQ(out.substr(out.size() - second.size()), second);
+  // Each label follows the pen move to its start, on the same line.
+  EXPECT_EQ(readFile(driveC() / "com1.out"),
+            "PA,PU,  1021,  1021;SI 0.29, 0.51;DI 127,   0;\r\nLBf(x)\x03\r\n"
+            "PA,PU,  1021,  1021;SI 0.29, 0.51;DI 125,  22;\r\nLB\x03\r\n");
 }

@@ -285,4 +285,13 @@ TEST_F(PlotterTest, SerialPortIsOpenedByName) {
   plotWrite("PA;");
   closePlotChannel();
   EXPECT_EQ(readFile(driveC() / "com2.out"), "PA;");
+
+  // A port that cannot be opened is said so, and the plot goes nowhere.
+  setEnv("VARNOK_COM3", (driveC() / "missing" / "com3").string());
+  plotterPort.portCode = 3;
+  auto& k = keys("{ENTER}");
+  openPlotterPort(Text<16>("COM3"));
+  EXPECT_NE(shotWith(k, "CANNOT OPEN PLOTTER PORT COM3"), nullptr);
+  EXPECT_FALSE(plotChannelOpen());
+  EXPECT_TRUE(plotWrite("PA;"));
 }
