@@ -14,6 +14,8 @@
 #include "plate/axisdraw.h"
 #include "plate/border.h"
 #include "plate/plate.h"
+#include "plot/plotcalls.h"
+#include "plot/plotter.h"
 #include "plot/screen.h"
 #include "shell/config.h"
 #include "shell/keywords.h"
@@ -52,4 +54,6 @@ void resetProgramState() {
   resetAxisDrawState();
   resetBorderState();
   resetInterpretState();
+  resetPlotCallsState();
+  resetPlotterState();
 }
