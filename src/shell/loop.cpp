@@ -22,6 +22,7 @@
 #include "files/ascii.h"
 #include "files/datafile.h"
 #include "plate/axes.h"
+#include "plot/plotter.h"
 #include "plate/border.h"
 #include "platform/dos.h"
 #include "plate/plate.h"
@@ -53,10 +54,6 @@ void invalidWord(const Text<10>& word) {
 static bool is(const Text<10>& word, int entry) { return LCUQEQ(word, CommandTable(entry)); }
 static bool isCmd(int entry) { return is(L.commandWord, entry); }
 static bool isSecond(int entry) { return is(L.secondWord, entry); }
-
-static void notAvailable(const char* what) {
-  MSGWRN(std::string(what) + " IS NOT AVAILABLE YET IN THIS VERSION");
-}
 
 static void resetStatus() {
   statusFlags.modelCurrent = false;
@@ -334,6 +331,13 @@ static void showDirectory() {
 
 static void cmdEdit();
 
+// PLOTTER IS and SET PLOTTER: choose the hardcopy device and its port.
+static void choosePlotter() {
+  Text<16> port;
+  port.assign(L.nameArgument.trimmed());
+  IPLSET(true, port);
+}
+
 static void dispatch() {
   // First group, in this order: abbreviations that several words accept
   // go to the first of them.
@@ -396,12 +400,18 @@ static void dispatch() {
   } else if (isCmd(cmd::RENAME)) {
     cmdRename(!L.nameArgument.isBlank());
   } else if (isCmd(cmd::PLOTTER)) {
-    if (isSecond(cmd::IS))
-      notAvailable("PLOTTER IS");
-    else if (L.secondWord.isBlank() || isSecond(cmd::PLATE))
-      notAvailable("PLOTTER");
-    else
+    if (isSecond(cmd::IS)) {
+      choosePlotter();
+    } else if (L.secondWord.isBlank() || isSecond(cmd::PLATE)) {
+      L.hardcopyRequest = true;
+      L.screenRequest = false;
+      plate.plateMode = isSecond(cmd::PLATE);
+      PLOTD(L.hardcopyRequest, L.screenRequest, true, true, 0.0f);
+      plate.plateMode = false;
+      statusFlags.pausePending = statusFlags.menuMode;
+    } else {
       invalidWord(L.secondWord);
+    }
   } else if (isCmd(cmd::VIEW)) {
     if (L.secondWord.isBlank() || isSecond(cmd::PLATE)) {
       L.hardcopyRequest = false;
@@ -417,7 +427,7 @@ static void dispatch() {
     FIXPLT();
   } else if (isCmd(cmd::SET)) {
     if (isSecond(cmd::PLOTTER))
-      notAvailable("SET PLOTTER");
+      choosePlotter();
     else if (isSecond(cmd::DIRECTORY))
       SETPTH();
     else

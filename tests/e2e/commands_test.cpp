@@ -32,9 +32,9 @@ TEST(CommandsTest, EveryCommandReachesItsOperation) {
       {"edit model\n{SNAP s}", "CONFINED AQUIFER"},
       {"fix\n{SNAP s}", "FREE"},
       {"view\n{SNAP s}", "YOUR CHOICE"},  // the screen card is asked for first
-      {"plotter\n{SNAP s}", "PLOTTER IS NOT AVAILABLE YET"},
-      {"plotter is\n{SNAP s}", "PLOTTER IS IS NOT AVAILABLE YET"},
-      {"set plotter\n{SNAP s}", "SET PLOTTER IS NOT AVAILABLE YET"},
+      {"plotter\n{SNAP s}", "CURRENT SUPPORTED PLOTTERS ARE AS FOLLOWS:"},
+      {"plotter is\n{SNAP s}", "CURRENT SUPPORTED PLOTTERS ARE AS FOLLOWS:"},
+      {"set plotter\n{SNAP s}", "CURRENT SUPPORTED PLOTTERS ARE AS FOLLOWS:"},
       {"assign\n{SNAP s}", "Logarithmic Horizontal Axis:"},
       {"mask\n3{SNAP s}", "mode 16"},
       {"read plate\n{SNAP s}", "ENTER FILE NAME (name.WND):"},
@@ -62,4 +62,13 @@ TEST(CommandsTest, ViewDrawsTheDataOnTheChosenCard) {
   ScriptRun plate = runScript(kToCommandMode + "view plate\n{SNAP ed}{END} 3{SNAP v}");
   EXPECT_TRUE(contains(plate.screen("ed"), "Use CURSOR PAD to move or end, <ESC> to abort"));
   EXPECT_TRUE(contains(plate.meta("v"), "mode 16")) << plate.meta("v");
+}
+
+// PLOTTER to a PostScript file chosen with PLOTTER IS.
+TEST(CommandsTest, PlotterWritesAPostScriptFile) {
+  ScriptRun run = runScript(kToCommandMode + "plotter is\nAnplotter\nwell1\n");
+  std::string ps = run.file("WELL1.PS");
+  ASSERT_FALSE(ps.empty()) << run.screen();
+  EXPECT_EQ(ps.rfind("%!PS-Adobe-1.0", 0), 0u);
+  EXPECT_TRUE(contains(ps, "showpage")) << ps.substr(ps.size() > 200 ? ps.size() - 200 : 0);
 }
