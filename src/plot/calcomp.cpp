@@ -1,0 +1,59 @@
+#include "plot/calcomp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "console/format.h"
+#include "plot/plotcalls.h"
+#include "plot/plotter.h"
+
+namespace {
+
+constexpr float kUnitsPerInch = 254.0f;
+constexpr float kLimit = 3380.0f;
+constexpr int32_t kDeviceLimitY = 2841;  // the paper is shorter than the arm
+
+// Rounded half up; nothing usable (NaN, negative) counts as 0.
+long roundUp(float v) {
+  float r = std::floor(v + 0.5f);
+  if (!(r >= 0.0f)) return 0;
+  return long(std::min(r, 1.0e6f));
+}
+
+}  // namespace
+
+void PLTXY1(float x, float y, int k) {
+  PlotDevice& d = plotDevice;
+  setPlotterScale(kUnitsPerInch, kLimit, kLimit);
+  d.deviceLimitY = kDeviceLimitY;
+  ICHINT(x, y);
+  if (k == 1) {
+    plotRecord(" \x01PF1");
+    return;
+  }
+  if (k == 0) {
+    plotRecord(" F0\x03\r");
+    closePlotChannel();
+    return;
+  }
+  plotRecord(std::string(k == 2 ? " I" : " H") + fmtI(d.deviceX, 5) + "/" + fmtI(d.deviceY, 5) + "K");
+}
+
+void SYMBL1(float x, float y, float height, std::string_view text, float& angle, int nchar) {
+  const long hc = roundUp(height * 254.0f);
+  const long wc = roundUp(height * 224.44f);
+  if (angle > 360.0f) angle -= 360.0f;
+  const long a = std::isfinite(angle) ? std::lround(angle) : 0;
+  PLOTXY(x, y, 3);
+  if (hc < 6 || wc < 6) {
+    // Too small to letter: a dot marks the place.
+    PLOTXY(x, y, 2);
+    PLOTXY(x, y, 3);
+    return;
+  }
+  plotRecord("Z" + fmtI(hc, 5) + "," + fmtI(a, 5) + "," + fmtI(wc, 5));
+  std::string label = "B";
+  if (nchar > 0) label += text.substr(0, std::min(text.size(), std::size_t(nchar)));
+  plotRecord(label);
+}

@@ -1,0 +1,84 @@
+#include "plot/dmpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "console/console.h"
+#include "console/format.h"
+#include "plot/hpgl.h"
+#include "plot/plotcalls.h"
+#include "plot/plotter.h"
+#include "reports/report.h"
+#include "shell/statement.h"
+
+namespace {
+
+constexpr float kUnitsPerInch = 1000.0f;
+
+// Paper size command: "EF" large, "EH" small; kept for the next plot.
+std::string paper = "EF";
+
+// The first two characters typed, upper-cased; Esc counts as blank.
+std::string twoCharacters() {
+  Text<80> answer;
+  KBDLIN(answer);
+  PUTCH(13);
+  PUTCH(10);
+  if (answer(1) == 27) return "  ";
+  UPCASE(answer, 2);
+  return std::string(answer.view().substr(0, 2));
+}
+
+void askPaper() {
+  for (;;) {
+    consoleLine("");
+    consoleWrite(" Enter \"EH\" for small paper, \"EF\" for large (" + paper + "):");
+    std::string a = twoCharacters();
+    if (a == "  ") return;
+    if (a == "EF" || a == "EH") {
+      paper = a;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void PLTXY5(float x, float y, int k) {
+  PlotDevice& d = plotDevice;
+  setPlotterScale(kUnitsPerInch, 48000.0f, 36000.0f);
+  ICHINT(x, y);
+  if (k == 1) {
+    askPaper();
+    plotRecord(";:A P1 " + paper + " H  EC1 ");
+    return;
+  }
+  if (k == 0) {
+    plotRecord(" P0 X @");
+    closePlotChannel();
+    return;
+  }
+  plotRecord(std::string(k == 2 ? " D " : " U ") + fmtI(d.deviceX, 5) + "," + fmtI(d.deviceY, 5) + " ");
+}
+
+void SYMBL5(float x, float y, float height, std::string_view text, float& angle, int nchar) {
+  const float size = std::floor(height / 0.007f + 0.5f);
+  int16_t run = 0, rise = 0;
+  RUNRIS(angle, run, rise);
+  PLOTXY(x, y, 3);
+  if (!(size >= 1.0f)) {
+    // Too small to letter: a dot marks the place.
+    PLOTXY(x, y, 2);
+    PLOTXY(x, y, 3);
+    return;
+  }
+  const long s = long(std::min(size, 1.0e6f));
+  plotRecord("S(S" + fmtI(s, 3) + ",NI,G0,X" + fmtI(run, 5) + ",Y" + fmtI(rise, 5) + ")");
+  // "_" ends a label, so the text's own become dashes.
+  std::string label(nchar > 0 ? text.substr(0, std::min(text.size(), std::size_t(nchar))) : std::string_view());
+  std::replace(label.begin(), label.end(), '_', '-');
+  plotRecord(label + "_ ");
+}
+
+void resetDmplState() { paper = "EF"; }

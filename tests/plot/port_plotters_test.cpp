@@ -1,0 +1,84 @@
+// Calcomp and DM/PL on a serial port: the commands as the plotter gets them.
+#include <gtest/gtest.h>
+
+#include "plot/calcomp.h"
+#include "plot/dmpl.h"
+#include "plot/hardcopy_fixture.h"
+
+namespace {
+
+class PortPlotterTest : public HardcopyTest {
+ protected:
+  void SetUp() override {
+    HardcopyTest::SetUp();
+    resetDmplState();
+    setEnv("VARNOK_COM1", (driveC() / "com1.out").string());
+  }
+  // Choose the plotter from the menu on the saved port COM1, hardcopy only.
+  void choose(char device, const std::string& more = "") {
+    keys(std::string(1, device) + "{ENTER}{ENTER}" + more);
+    Text<16> port;
+    ASSERT_EQ(IPLSET(true, port), device - '0');
+    plotDevice.outputMode = 1;
+    openPlotterPort(port);
+  }
+  std::string sent() const { return readFile(driveC() / "com1.out"); }
+};
+
+}  // namespace
+
+TEST_F(PortPlotterTest, CalcompPenCommandsAndLabels) {
+  choose('1');
+  PLTXY1(0, 0, 1);
+  PLTXY1(1, 1, 3);
+  PLTXY1(20, 20, 2);  // off the paper: its edge, which is shorter in Y
+  PLTXY1(1, 1, 5);    // any other code lifts the pen
+  float angle = 370.0f;
+  SYMBL1(1, 1, 0.2f, "ABC", angle, 2);
+  EXPECT_EQ(angle, 10.0f);
+  angle = -45.5f;
+  SYMBL1(1, 1, 0.2f, "A", angle, 1);
+  angle = 0.0f;
+  SYMBL1(1, 1, 0.02f, "A", angle, 1);  // too small: a dot
+  PLTXY1(0, 0, 0);
+  EXPECT_FALSE(plotChannelOpen());
+  EXPECT_EQ(sent(),
+            " \x01PF1\r\n"
+            " H  254/  254K\r\n"
+            " I 3380/ 2841K\r\n"
+            " H  254/  254K\r\n"
+            " H  254/  254K\r\nZ   51,   10,   45\r\nBAB\r\n"
+            " H  254/  254K\r\nZ   51,  -46,   45\r\nBA\r\n"
+            " H  254/  254K\r\n I  254/  254K\r\n H  254/  254K\r\n"
+            " F0\x03\r\r\n");
+}
+
+TEST_F(PortPlotterTest, DmplAsksThePaperUntilItKnowsTheAnswer) {
+  choose('5', "X\neh\n");
+  PLTXY5(0, 0, 1);
+  EXPECT_NE(screenText().find(" Enter \"EH\" for small paper, \"EF\" for large (EF):X"), std::string::npos);
+  PLTXY5(1, 1, 3);
+  PLTXY5(2, 1.5f, 2);
+  float angle = 90.0f;
+  SYMBL5(1, 1, 0.14f, "a_b", angle, 3);
+  angle = 0.0f;
+  SYMBL5(1, 1, 0.003f, "a", angle, 1);  // too small: a dot
+  PLTXY5(0, 0, 0);
+  EXPECT_FALSE(plotChannelOpen());
+  EXPECT_EQ(sent(),
+            ";:A P1 EH H  EC1 \r\n"
+            " U  1000, 1000 \r\n"
+            " D  2000, 1500 \r\n"
+            " U  1000, 1000 \r\nS(S 20,NI,G0,X    0,Y  127)\r\na-b_ \r\n"
+            " U  1000, 1000 \r\n D  1000, 1000 \r\n U  1000, 1000 \r\n"
+            " P0 X @\r\n");
+
+  // A blank answer keeps the last choice.
+  const std::size_t before = sent().size();
+  keys("\n");
+  openPlotterPort(Text<16>("COM1"));
+  PLTXY5(0, 0, 1);
+  PLTXY5(0, 0, 0);
+  EXPECT_NE(screenText().find("for large (EH):"), std::string::npos);
+  EXPECT_EQ(sent().substr(before), ";:A P1 EH H  EC1 \r\n P0 X @\r\n");
+}
