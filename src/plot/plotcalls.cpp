@@ -4,7 +4,12 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "plot/autocad.h"
+#include "plot/calcomp.h"
+#include "plot/dmpl.h"
+#include "plot/geosoft.h"
 #include "plot/hpgl.h"
+#include "plot/plotcall.h"
 #include "plot/plotter.h"
 #include "plot/postscript.h"
 #include "plot/screen.h"
@@ -20,11 +25,16 @@ namespace {
 // plotters, the saved port name (blank for the others).
 int16_t currentPlotter(Text<16>& port) { return IPLSET(false, port); }
 
-// Drivers still to come (Calcomp, PLOTCALL, DM/PL, AutoCAD, dot matrix,
-// Geosoft) take nothing yet; device 99 never gets anything.
+// The dot-matrix printer takes nothing yet; device 99 never gets anything.
 void lineDriver(int16_t device, float x, float y, int k) {
   switch (device) {
+    case kCalcompPlotter: PLTXY1(x, y, k); break;
     case kHp7475Plotter: PLTXY2(x, y, k, false); break;
+    case kPlotcall1Plotter: PLTXY3(x, y, k); break;
+    case kPlotcall2Plotter: PLTXY4(x, y, k); break;
+    case kDmplPlotter: PLTXY5(x, y, k); break;
+    case kAutocadPlotter: PLTXY6(x, y, k); break;
+    case kGeosoftPlotter: PLTXY8(x, y, k); break;
     case kDraftmasterPlotter: PLTXY2(x, y, k, true); break;
     case kPostScriptPlotter: PLTXY9(x, y, k); break;
     default: break;
@@ -34,6 +44,12 @@ void lineDriver(int16_t device, float x, float y, int k) {
 void textDriver(int16_t device, float x, float y, float height, std::string_view text, float& angle,
                 int nchar) {
   switch (device) {
+    case kCalcompPlotter: SYMBL1(x, y, height, text, angle, nchar); break;
+    case kPlotcall1Plotter: SYMBL3(x, y, height, text, angle, nchar); break;
+    case kPlotcall2Plotter: SYMBL4(x, y, height, text, angle, nchar); break;
+    case kDmplPlotter: SYMBL5(x, y, height, text, angle, nchar); break;
+    case kAutocadPlotter: SYMBL6(x, y, height, text, angle, nchar); break;
+    case kGeosoftPlotter: SYMBL8(x, y, height, text, angle, nchar); break;
     case kHp7475Plotter:
     case kDraftmasterPlotter: SYMBL2(x, y, height, text, angle, nchar); break;
     case kPostScriptPlotter: SYMBL9(x, y, height, text, angle, nchar); break;

@@ -1,0 +1,107 @@
+#include "plot/geosoft.h"
+
+#include "console/console.h"
+#include "plot/plotcalls.h"
+#include "plot/plotter.h"
+#include "plot/screen.h"
+
+namespace {
+
+constexpr float kUnitsPerInch = 508.0f;
+constexpr float kLimit = 32000.0f;
+constexpr int16_t kMarker = -32767, kPenUp = 3, kEnd = 999;
+constexpr int16_t kCaptureMode = 32000;
+
+Text<16> fileName;
+bool batchOpened = false;
+
+struct NeutralFile {
+  int32_t record = 6;  // next drawing record
+  int16_t minX = 32767, minY = 32767, maxX = -32767, maxY = -32767;
+  int16_t field3 = 1;
+};
+NeutralFile file;
+
+bool put(int32_t record, const uint8_t (&bytes)[4]) {
+  PlotDevice& d = plotDevice;
+  if (d.plotFailed) return false;
+  if (plotWriteDirect(record, bytes)) return true;
+  MSGWRN("CANNOT WRITE .PLT FILE");
+  d.plotFailed = true;
+  return false;
+}
+
+bool putPair(int32_t record, int16_t a, int16_t b) {
+  const uint16_t ua = uint16_t(a), ub = uint16_t(b);
+  const uint8_t bytes[4] = {uint8_t(ua), uint8_t(ua >> 8), uint8_t(ub), uint8_t(ub >> 8)};
+  return put(record, bytes);
+}
+
+bool putLong(int32_t record, int32_t v) {
+  const uint32_t u = uint32_t(v);
+  const uint8_t bytes[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+  return put(record, bytes);
+}
+
+bool header() {
+  return putPair(1, -32767, 32767) && putLong(2, 3) && putPair(3, 0, file.field3) &&
+         putPair(4, file.minX, file.maxX) && putPair(5, file.minY, file.maxY);
+}
+
+void point(int16_t ix, int16_t iy, int k) {
+  if (plotDevice.plotFailed || (k != 2 && k != 3)) return;
+  if (k == 3 && !putPair(file.record++, kMarker, kPenUp)) return;
+  if (ix < file.minX) file.minX = ix;
+  if (ix > file.maxX) file.maxX = ix;
+  if (iy < file.minY) file.minY = iy;
+  if (iy > file.maxY) file.maxY = iy;
+  putPair(file.record++, ix, iy);
+}
+
+void capture(int ix, int iy, int pen) { PLTXY8Units(ix, iy, pen); }
+
+}  // namespace
+
+void PLTXY8(float x, float y, int k) {
+  PlotDevice& d = plotDevice;
+  setPlotterScale(kUnitsPerInch, kLimit, kLimit);
+  ICHINT(x, y);
+  if (k == 1) {
+    pixelCaptureHook = capture;
+    PLTFNM(fileName, batchOpened, Text<3>("GEO"));
+    // Esc at the name: the plot goes nowhere, quietly.
+    d.plotFailed = !plotChannelOpen();
+    file = NeutralFile{};
+    header();
+    return;
+  }
+  if (k == 0) {
+    if (putPair(file.record, kMarker, kEnd)) header();
+    closePlotChannel();
+    return;
+  }
+  point(int16_t(uint16_t(uint32_t(d.deviceX))), int16_t(uint16_t(uint32_t(d.deviceY))), k);
+}
+
+void PLTXY8Units(int ix, int iy, int k) { point(int16_t(ix), int16_t(iy), k); }
+
+void SYMBL8(float x, float y, float height, std::string_view text, float angle, int nchar) {
+  ScreenDevice& s = screenDevice;
+  const ScreenDevice saved = s;
+  pixelCaptureHook = capture;
+  s.videoMode = kCaptureMode;
+  s.pixelsPerInchX = s.pixelsPerInchY = kUnitsPerInch;
+  s.maxPixelX = s.maxPixelY = int16_t(kLimit);
+  SYMBLI(x, y, height, text, angle, nchar);
+  s.videoMode = saved.videoMode;
+  s.pixelsPerInchX = saved.pixelsPerInchX;
+  s.pixelsPerInchY = saved.pixelsPerInchY;
+  s.maxPixelX = saved.maxPixelX;
+  s.maxPixelY = saved.maxPixelY;
+}
+
+void resetGeosoftState() {
+  fileName.blank();
+  batchOpened = false;
+  file = NeutralFile{};
+}

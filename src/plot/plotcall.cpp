@@ -1,0 +1,177 @@
+#include "plot/plotcall.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "console/format.h"
+#include "plot/plotcalls.h"
+#include "plot/plotter.h"
+
+namespace {
+
+constexpr float kUnitsPerInch = 1000.0f;
+
+void fail(std::string_view message) {
+  MSGWRN(message);
+  plotDevice.plotFailed = true;
+}
+
+// Lines of PLOTTHEM.BAT; the first refused one stops the plot.
+bool batchLines(std::initializer_list<std::string> lines) {
+  for (const std::string& l : lines) {
+    if (!batchRecord(l)) {
+      fail("CANNOT WRITE PLOTTHEM.BAT FILE");
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- version 1
+
+Text<16> name1;
+bool batchOpened1 = false;
+
+void line1(const std::string& record) {
+  if (!plotRecord(record)) fail("CANNOT WRITE .PLT FILE");
+}
+
+// ---------------------------------------------------------------- versions 2, 3
+
+Text<16> name2;
+bool batchOpened2 = false;
+
+constexpr int kBlock = 256;
+// A block and room for the longest record beyond it.
+struct RecordBuffer {
+  std::array<uint8_t, 2 * kBlock + 64> bytes{};
+  int next = kBlock + 1;    // 1-based index of the next free byte
+  int32_t written = 1;      // file byte the next block starts at
+};
+RecordBuffer buffer;
+
+void put(uint8_t b) { buffer.bytes[std::size_t(buffer.next++ - 1)] = b; }
+
+void putReal(float v) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &v, 4);
+  for (int i = 0; i < 4; ++i) put(uint8_t(bits >> (8 * i)));  // little-endian, as on the PC
+}
+
+// Write out the first block's worth, keep what lies beyond it.
+void flush() {
+  RecordBuffer& r = buffer;
+  const int n = std::min(r.next - 1, kBlock);
+  for (int i = 0; i < n; ++i) {
+    if (!plotWriteDirect(r.written, &r.bytes[std::size_t(i)])) {
+      fail("CANNOT WRITE .PLT FILE");
+      return;
+    }
+    ++r.written;
+  }
+  const int rest = std::max(r.next - 1 - kBlock, 0);
+  std::copy_n(r.bytes.begin() + kBlock, rest, r.bytes.begin());
+  std::fill(r.bytes.begin() + rest, r.bytes.end(), uint8_t(0));
+  r.next = rest + 1;
+}
+
+void flushFull() {
+  while (buffer.next > kBlock + 1 && !plotDevice.plotFailed) flush();
+}
+
+}  // namespace
+
+void PLTXY3(float x, float y, int k) {
+  PlotDevice& d = plotDevice;
+  setPlotterScale(kUnitsPerInch, 11000.0f, 8000.0f);
+  ICHINT(x, y);
+  if (k == 1) {
+    PLTFNM(name1, batchOpened1, Text<3>("PLT"));
+    // Esc at the name: nothing to plot and nothing for the batch file.
+    d.plotFailed = !plotChannelOpen();
+    if (d.plotFailed) return;
+    batchLines({"PC " + name1.str() + " X.OPT", "PLOT X.OPT", "DEL X.OPT"});
+    return;
+  }
+  if (k == 0) {
+    closePlotChannel();
+    return;
+  }
+  if (d.plotFailed) return;
+  // The page is turned for the printer.
+  line1(fmtF(d.penY, 6, 3) + "," + fmtF(11.0f - d.penX, 6, 3) + "," + fmtI(k, 2));
+}
+
+void SYMBL3(float x, float y, float height, std::string_view text, float angle, int nchar) {
+  PlotDevice& d = plotDevice;
+  setPlotterScale(kUnitsPerInch, 11000.0f, 8000.0f);
+  if (d.plotFailed) return;
+  const float ya = y + d.originY, xt = 11.0f - (x + d.originX);
+  if (!(ya >= 0.0f && ya <= 8.0f && xt >= 0.0f && xt <= 11.0f)) return;
+  std::string label(nchar > 0 ? text.substr(0, std::min({text.size(), std::size_t(nchar), std::size_t(88)}))
+                              : std::string_view());
+  line1(fmtF(ya, 6, 3) + "," + fmtF(xt, 6, 3) + ", 4," + fmtF(height * 0.88888f, 6, 3) + "," +
+        fmtF(angle - 90.0f, 6, 1) + ",\"" + label + "\"");
+}
+
+void PLTXY4(float x, float y, int k) {
+  PlotDevice& d = plotDevice;
+  setPlotterScale(kUnitsPerInch, 60000.0f, 32000.0f);
+  ICHINT(x, y);
+  if (k == 1) {
+    d.plotFailed = false;
+    buffer = RecordBuffer{};
+    PLTFNM(name2, batchOpened2, Text<3>("BNY"));
+    if (!plotChannelOpen()) {
+      d.plotFailed = true;
+      return;
+    }
+    std::string options = name2.str();
+    if (auto at = options.find(".PLT"); at != std::string::npos) options.replace(at, 4, ".OPT");
+    if (!batchLines({"PLOT " + name2.str() + "/B", "DEL " + options})) return;
+    buffer.next = 1;  // the header block, already counted as full
+    for (char c : kPlotcallFileId) put(uint8_t(c));
+    put(26);
+    buffer.next = kBlock + 1;
+    return;
+  }
+  if (k == 0) {
+    if (!d.plotFailed && buffer.next > 1) flush();
+    closePlotChannel();
+    return;
+  }
+  if (d.plotFailed || (k != 2 && k != 3)) return;
+  put(uint8_t(k - 1));
+  putReal(d.penX);
+  putReal(d.penY);
+  flushFull();
+}
+
+void SYMBL4(float x, float y, float height, std::string_view text, float angle, int nchar) {
+  PlotDevice& d = plotDevice;
+  setPlotterScale(kUnitsPerInch, 60000.0f, 32000.0f);
+  if (d.plotFailed) return;
+  const float xa = x + d.originX, ya = y + d.originY;
+  if (!(xa >= 0.0f && xa <= 60.0f && ya >= 0.0f && ya <= 32.0f)) return;
+  // The count is one byte.
+  const std::size_t n = nchar > 0 ? std::min({text.size(), std::size_t(nchar), std::size_t(255)}) : 0;
+  put(4);
+  putReal(xa);
+  putReal(ya);
+  putReal(height * 0.88888f);
+  putReal(angle);
+  put(uint8_t(n));
+  for (std::size_t i = 0; i < n; ++i) put(uint8_t(text[i]));
+  flushFull();
+}
+
+void resetPlotcallState() {
+  name1.blank();
+  name2.blank();
+  batchOpened1 = batchOpened2 = false;
+  buffer = RecordBuffer{};
+}

@@ -1,0 +1,182 @@
+// PLOTCALL, AutoCAD and Geosoft plot files: their bytes as written.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "plot/autocad.h"
+#include "plot/geosoft.h"
+#include "plot/hardcopy_fixture.h"
+#include "plot/plotcall.h"
+#include "plot/screen.h"
+
+namespace {
+
+class PlotFileTest : public HardcopyTest {
+ protected:
+  void SetUp() override {
+    HardcopyTest::SetUp();
+    resetPlotcallState();
+    resetAutocadState();
+    resetGeosoftState();
+  }
+};
+
+// Little-endian bytes of a REAL and of two INTEGERs.
+std::string real(float v) {
+  uint32_t u = 0;
+  std::memcpy(&u, &v, 4);
+  return {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
+}
+std::string pair(int16_t a, int16_t b) {
+  return {char(uint16_t(a)), char(uint16_t(a) >> 8), char(uint16_t(b)), char(uint16_t(b) >> 8)};
+}
+
+const std::string kPad8(8, ' ');
+
+}  // namespace
+
+TEST_F(PlotFileTest, Plotcall1TurnsThePageForThePrinter) {
+  keys("PLOT\n{ENTER}");
+  PLTXY3(0, 0, 1);
+  EXPECT_FALSE(plotDevice.plotFailed);
+  PLTXY3(0, 0, 3);
+  PLTXY3(1, 2, 2);
+  SYMBL3(1, 2, 0.2f, "Hi there", 0, 2);
+  SYMBL3(12, 1, 0.2f, "off", 0, 3);  // starts beyond the page: left out
+  SYMBL3(1, 9, 0.2f, "off", 0, 3);
+  PLTXY3(0, 0, 0);
+  EXPECT_FALSE(plotChannelOpen());
+  EXPECT_EQ(fileOnC("PLOT.PLT"),
+            " 0.000,11.000, 3\r\n"
+            " 2.000,10.000, 2\r\n"
+            " 2.000,10.000, 4, 0.178, -90.0,\"Hi\"\r\n");
+  EXPECT_EQ(fileOnC("PLOTTHEM.BAT"), "PC PLOT.PLT" + kPad8 + " X.OPT\r\nPLOT X.OPT\r\nDEL X.OPT\r\n");
+
+  // Esc at the name: no file, nothing for the batch file.
+  keys("{ESC}");
+  PLTXY3(0, 0, 1);
+  PLTXY3(1, 1, 2);
+  PLTXY3(0, 0, 0);
+  EXPECT_EQ(fileOnC("PLOTTHEM.BAT"), "PC PLOT.PLT" + kPad8 + " X.OPT\r\nPLOT X.OPT\r\nDEL X.OPT\r\n");
+}
+
+TEST_F(PlotFileTest, Plotcall2HeaderBlockThenRecordsAcrossBlocks) {
+  keys("PLOT\n{ENTER}");
+  PLTXY4(0, 0, 1);
+  PLTXY4(1, 2, 3);
+  PLTXY4(3, 4, 2);
+  PLTXY4(5, 5, 7);  // not a pen move: nothing
+  SYMBL4(1, 1, 0.5f, "ABC", 90, 2);
+  SYMBL4(61, 1, 0.5f, "ABC", 0, 3);  // off the page
+  // Enough lines to fill the next block and spill into the one after.
+  for (int i = 0; i < 30; ++i) PLTXY4(float(i), 0.5f, 2);
+  PLTXY4(0, 0, 0);
+  EXPECT_FALSE(plotChannelOpen());
+
+  std::string expected = std::string(kPlotcallFileId) + '\x1a';
+  expected.resize(256, '\0');
+  expected += '\x02' + real(1) + real(2);
+  expected += '\x01' + real(3) + real(4);
+  expected += '\x04' + real(1) + real(1) + real(0.5f * 0.88888f) + real(90) + '\x02' + "AB";
+  for (int i = 0; i < 30; ++i) expected += '\x01' + real(float(i)) + real(0.5f);
+  std::string file = fileOnC("PLOT.PLT");
+  EXPECT_EQ(file.size(), 256u + 9 + 9 + 20 + 30 * 9);
+  EXPECT_EQ(file, expected);
+  EXPECT_EQ(fileOnC("PLOTTHEM.BAT"), "PLOT PLOT.PLT" + kPad8 + "/B\r\nDEL PLOT.OPT" + kPad8 + "\r\n");
+}
+
+TEST_F(PlotFileTest, Plotcall2EmptyPlotIsTheHeaderAlone) {
+  keys("E\n{ENTER}");
+  PLTXY4(0, 0, 1);
+  PLTXY4(0, 0, 0);
+  std::string expected = std::string(kPlotcallFileId) + '\x1a';
+  expected.resize(256, '\0');
+  EXPECT_EQ(fileOnC("E.PLT"), expected);
+}
+
+TEST_F(PlotFileTest, AutocadScriptLinesAndText) {
+  keys("DRAW\n");
+  PLTXY6(0, 0, 1);
+  PLTXY6(1, 1, 3);
+  PLTXY6(2, 1, 2);
+  PLTXY6(2, 2, 2);
+  PLTXY6(0, 0, 3);
+  SYMBL6(1, 1, 0.2f, "Hello", 0, 5);
+  PLTXY6(-1, 12.5f, 3);  // below the corner: on its edge
+  PLTXY6(10, 1, 2);
+  SYMBL6(1, 1, 0.2f, std::string(100, 'x'), 90, 100);
+  PLTXY6(0, 0, 0);
+  EXPECT_FALSE(plotChannelOpen());
+  EXPECT_EQ(fileOnC("DRAW.SCR"),
+            "LINE\r\n1.000,1.000\r\n2.000,1.000\r\n2.000,2.000\r\n\r\n"
+            "TEXT 1.000,1.000 0.200 0.0 Hello\r\n"
+            "LINE\r\n0.000,12.500\r\n10.000,1.000\r\n\r\n"
+            "TEXT 1.000,1.000 0.200 90.0 " + std::string(52, 'x') + "\r\n");
+}
+
+TEST_F(PlotFileTest, AutocadThroughThePlotCalls) {
+  keys("6DRAW\n");
+  Text<16> port;
+  ASSERT_EQ(IPLSET(true, port), 6);
+  PLOTXY(0, 1, 1);  // hardcopy only
+  PLOTXY(1, 1, 3);
+  PLOTXY(2, 1, 2);
+  PLOTXY(0, 0, 0);
+  EXPECT_EQ(fileOnC("DRAW.SCR"), "LINE\r\n1.000,1.000\r\n2.000,1.000\r\n");
+}
+
+TEST_F(PlotFileTest, GeosoftMoveAndDrawMakeNineRecords) {
+  keys("MAP\n");
+  PLTXY8(0, 0, 1);
+  PLTXY8(1, 2, 3);
+  PLTXY8(0.5f, 3, 2);
+  PLTXY8(1, 1, 5);  // not a pen move: nothing
+  PLTXY8(0, 0, 0);
+  EXPECT_FALSE(plotChannelOpen());
+  EXPECT_EQ(fileOnC("MAP.PLT"), std::string("\x01\x80\xff\x7f"
+                                            "\x03\x00\x00\x00"
+                                            "\x00\x00\x01\x00"
+                                            "\xfe\x00\xfc\x01"  // X 254..508
+                                            "\xf8\x03\xf4\x05"  // Y 1016..1524
+                                            "\x01\x80\x03\x00"
+                                            "\xfc\x01\xf8\x03"
+                                            "\xfe\x00\xf4\x05"
+                                            "\x01\x80\xe7\x03",
+                                            36));
+}
+
+TEST_F(PlotFileTest, GeosoftTextIsStrokedIntoTheFile) {
+  screenDevice.videoMode = 16;
+  screenDevice.pixelsPerInchX = 64.0f;
+  screenDevice.pixelsPerInchY = 48.0f;
+  screenDevice.maxPixelX = 639;
+  screenDevice.maxPixelY = 349;
+  keys("MAP\n");
+  PLTXY8(0, 0, 1);
+  SYMBL8(1, 1, 0.7f, "L", 0, 1);
+  PLTXY8(0, 0, 0);
+  // The screen is left as it was.
+  EXPECT_EQ(screenDevice.videoMode, 16);
+  EXPECT_EQ(screenDevice.pixelsPerInchX, 64.0f);
+  EXPECT_EQ(screenDevice.pixelsPerInchY, 48.0f);
+  EXPECT_EQ(screenDevice.maxPixelX, 639);
+  EXPECT_EQ(screenDevice.maxPixelY, 349);
+
+  const std::string file = fileOnC("MAP.PLT");
+  ASSERT_GT(file.size(), 9u * 4);
+  ASSERT_EQ(file.size() % 4, 0u);
+  // The label starts with a pen-up move to its corner, 508 units in.
+  EXPECT_EQ(file.substr(20, 8), pair(-32767, 3) + pair(508, 508));
+  EXPECT_EQ(file.substr(file.size() - 4), pair(-32767, 999));
+  // The strokes stay within the character cell, and the box says so.
+  auto at = [&](std::size_t record, int half) {
+    const std::size_t o = 4 * (record - 1) + 2 * std::size_t(half);
+    return int16_t(uint16_t(uint8_t(file[o])) | uint16_t(uint8_t(file[o + 1]) << 8));
+  };
+  EXPECT_GE(at(4, 0), 508);
+  EXPECT_LE(at(4, 1), 508 + 356);
+  EXPECT_GE(at(5, 0), 508 - 102);
+  EXPECT_LE(at(5, 1), 508 + 356);
+  EXPECT_GT(at(4, 1), at(4, 0));
+  EXPECT_GT(at(5, 1), at(5, 0));
+}
