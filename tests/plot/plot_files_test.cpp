@@ -180,3 +180,40 @@ TEST_F(PlotFileTest, GeosoftTextIsStrokedIntoTheFile) {
   EXPECT_GT(at(4, 1), at(4, 0));
   EXPECT_GT(at(5, 1), at(5, 0));
 }
+
+TEST_F(PlotFileTest, FailingWriteStopsThePlot) {
+  // A device that takes nothing: the error shows once its buffer goes out.
+  setEnv("VARNOK_COM1", "/dev/full");
+  const struct {
+    const char* name;
+    const char* keys;
+    void (*line)(float, float, int);
+  } drivers[] = {{"PLOTCALL 1", "COM1\n{ENTER}", PLTXY3},
+                 {"PLOTCALL 2", "COM1\n{ENTER}", PLTXY4},
+                 {"Geosoft", "COM1\n", PLTXY8}};
+  for (const auto& d : drivers) {
+    SCOPED_TRACE(d.name);
+    resetPlotterState();
+    std::filesystem::remove(driveC() / "PLOTTHEM.BAT");
+    auto& k = keys(std::string(d.keys) + "{ENTER}{ENTER}");
+    d.line(0, 0, 1);
+    ASSERT_TRUE(plotChannelOpen());
+    for (int i = 0; i < 2000 && !plotDevice.plotFailed; ++i) d.line(1, 1, 2);
+    EXPECT_TRUE(plotDevice.plotFailed);
+    d.line(0, 0, 0);
+    EXPECT_FALSE(plotChannelOpen());
+    EXPECT_NE(shotWith(k, "CANNOT WRITE .PLT FILE"), nullptr);
+    EXPECT_EQ(shotWith(k, "CANNOT WRITE PLOTTHEM.BAT"), nullptr);
+  }
+}
+
+TEST_F(PlotFileTest, UnwritableBatchFileStopsThePlotcallPlot) {
+  std::filesystem::create_directories(driveC() / "PLOTTHEM.BAT");
+  auto& k = keys("PLOT\nR{ENTER}{ENTER}{ENTER}{ENTER}");
+  PLTXY3(0, 0, 1);
+  EXPECT_TRUE(plotDevice.plotFailed);
+  EXPECT_NE(shotWith(k, "CANNOT WRITE PLOTTHEM.BAT FILE"), nullptr);
+  PLTXY3(1, 1, 2);
+  PLTXY3(0, 0, 0);
+  EXPECT_EQ(fileOnC("PLOT.PLT"), "");
+}
