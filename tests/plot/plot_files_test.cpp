@@ -162,23 +162,14 @@ TEST_F(PlotFileTest, GeosoftTextIsStrokedIntoTheFile) {
   EXPECT_EQ(screenDevice.maxPixelX, 639);
   EXPECT_EQ(screenDevice.maxPixelY, 349);
 
-  const std::string file = fileOnC("MAP.PLT");
-  ASSERT_GT(file.size(), 9u * 4);
-  ASSERT_EQ(file.size() % 4, 0u);
-  // The label starts with a pen-up move to its corner, 508 units in.
-  EXPECT_EQ(file.substr(20, 8), pair(-32767, 3) + pair(508, 508));
-  EXPECT_EQ(file.substr(file.size() - 4), pair(-32767, 999));
-  // The strokes stay within the character cell, and the box says so.
-  auto at = [&](std::size_t record, int half) {
-    const std::size_t o = 4 * (record - 1) + 2 * std::size_t(half);
-    return int16_t(uint16_t(uint8_t(file[o])) | uint16_t(uint8_t(file[o + 1]) << 8));
-  };
-  EXPECT_GE(at(4, 0), 508);
-  EXPECT_LE(at(4, 1), 508 + 356);
-  EXPECT_GE(at(5, 0), 508 - 102);
-  EXPECT_LE(at(5, 1), 508 + 356);
-  EXPECT_GT(at(4, 1), at(4, 0));
-  EXPECT_GT(at(5, 1), at(5, 0));
+  // "L" 0.7 inch high: grid units of 0.1 inch, 508 file units to the inch.
+  // A move to the corner, then the glyph: up its stem, down, along the
+  // foot, and a move on to where the next letter would start.
+  const std::string up = pair(-32767, 3);
+  EXPECT_EQ(fileOnC("MAP.PLT"), pair(-32767, 32767) + std::string("\x03\x00\x00\x00", 4) + pair(0, 1) +
+                                    pair(508, 813) + pair(508, 813) +  // the box
+                                    up + pair(508, 508) + up + pair(508, 813) + pair(508, 508) +
+                                    pair(711, 508) + up + pair(813, 508) + pair(-32767, 999));
 }
 
 TEST_F(PlotFileTest, FailingWriteStopsThePlot) {
