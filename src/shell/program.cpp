@@ -14,6 +14,10 @@
 #include "plate/axisdraw.h"
 #include "plate/border.h"
 #include "plate/plate.h"
+#include "plot/autocad.h"
+#include "plot/dmpl.h"
+#include "plot/geosoft.h"
+#include "plot/plotcall.h"
 #include "plot/plotcalls.h"
 #include "plot/plotter.h"
 #include "plot/screen.h"
@@ -56,4 +60,8 @@ void resetProgramState() {
   resetInterpretState();
   resetPlotCallsState();
   resetPlotterState();
+  resetPlotcallState();
+  resetDmplState();
+  resetAutocadState();
+  resetGeosoftState();
 }
