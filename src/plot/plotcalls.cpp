@@ -12,6 +12,7 @@
 #include "plot/plotcall.h"
 #include "plot/plotter.h"
 #include "plot/postscript.h"
+#include "plot/rasterizer.h"
 #include "plot/screen.h"
 
 PlotDevice plotDevice;
@@ -37,6 +38,7 @@ void lineDriver(int16_t device, float x, float y, int k) {
     case kGeosoftPlotter: PLTXY8(x, y, k); break;
     case kDraftmasterPlotter: PLTXY2(x, y, k, true); break;
     case kPostScriptPlotter: PLTXY9(x, y, k); break;
+    case kDotMatrixPlotter: PLTXY7(x, y, k); break;
     default: break;
   }
 }
@@ -53,6 +55,7 @@ void textDriver(int16_t device, float x, float y, float height, std::string_view
     case kHp7475Plotter:
     case kDraftmasterPlotter: SYMBL2(x, y, height, text, angle, nchar); break;
     case kPostScriptPlotter: SYMBL9(x, y, height, text, angle, nchar); break;
+    case kDotMatrixPlotter: SYMBL7(x, y, height, text, angle, nchar); break;
     default: break;
   }
 }

@@ -1,0 +1,471 @@
+#include "plot/rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "console/console.h"
+#include "dataset/field.h"
+#include "platform/devices.h"
+#include "plot/plotcalls.h"
+#include "plot/plotter.h"
+#include "plot/rasterstore.h"
+#include "plot/screen.h"
+#include "shell/config.h"
+
+RasterSettings rasterSettings;
+
+namespace {
+
+struct DriverState {
+  bool open = false;        // between an open and a close of a plot
+  bool windowOpen = false;
+  bool movePending = false;
+  int moveX = 0, moveY = 0;
+  bool aborted = false;     // Ctrl-K seen while rasterizing
+};
+DriverState D;
+
+constexpr std::string_view kDensityMenu =
+    "1 - Low density (60 x 72 dots/inch);2 - EPSON LQ2500 HD (240 x 180 dots/inch);"
+    "3 - High density (240 x 216 dots/inch);P - Printronix (100 x 100 dots.inch);"
+    "<return> - default (";
+constexpr std::string_view kCarriageMenu =
+    "CHOOSE SIZE OF PRINTER:;;W - Wide Carriage (13.5\" paper);N - Narrow Carriage (8.5\" paper);;"
+    "Default: ";
+constexpr std::string_view kPortMenu =
+    "CHOOSE PRINTER PORT:;;1 - LPT1:;2 - LPT2:;3 - LPT3:;4 - LPT4:;N - No printer output;"
+    "<enter> - default (LPT";
+constexpr std::string_view kStoringText = "Storing vectors and symbols;in memory (         bytes free)";
+constexpr std::string_view kRasterText =
+    "MERIDANE Real Time Rasterizer;;Rasterizing scan      of;Pixel range from       to;"
+    "Scanning Symbols       (         sets);Scanning Vectors       (         sets);"
+    "Printing pass      of;Free memory:        bytes";
+
+char ask(std::string_view text, std::string_view choices) {
+  char key = 0;
+  ASKCHR(text, int(text.size()), choices, int(choices.size()), key);
+  return key;
+}
+
+bool oneOf(char key, std::string_view keys) { return key != 0 && keys.find(key) != std::string_view::npos; }
+
+void send(std::initializer_list<uint8_t> bytes) {
+  for (uint8_t b : bytes) LPTOUT(rasterSettings.printerPort, &b, 1);
+}
+
+// Integer part of v + 0.5, kept to what 16 bits of a record hold (a
+// non-finite value lands on 0).
+int rounded(float v) {
+  float r = v + 0.5f;
+  if (!(r > -32768.0f)) return r < 0.0f ? -32768 : 0;
+  if (r >= 32767.0f) return 32767;
+  return int(r);
+}
+
+// Page inches to a printer pixel: negative becomes 0.
+int toPixel(float inches, float perInch) {
+  float p = inches * perInch;
+  if (!(p >= 0.0f)) p = 0.0f;
+  return rounded(p);
+}
+
+int16_t getInt16(const DefaultsRecord& d, int pos) {
+  return int16_t(uint16_t(uint8_t(d.outputName(pos)) | (uint8_t(d.outputName(pos + 1)) << 8)));
+}
+void putInt16(DefaultsRecord& d, int pos, int v) {
+  d.outputName(pos) = char(uint16_t(v) & 0xFF);
+  d.outputName(pos + 1) = char(uint16_t(v) >> 8);
+}
+
+void showFree() {
+  RasterSettings& R = rasterSettings;
+  int freeParagraphs = MEMFRE();
+  if (freeParagraphs != R.lastFreeShown) {
+    FPNOUT(11, 21, float(freeParagraphs) * 16.0f, 8);
+    R.lastFreeShown = int16_t(std::min(freeParagraphs, 32767));
+  }
+}
+
+void warnMemory() {
+  RasterSettings& R = rasterSettings;
+  if (R.memoryWarned) return;
+  PUTSTR(10, 13, "INSUFFICIENT MEMORY-PRESS ANY KEY");
+  BEEP(60, 1000);
+  int ch = 0, scan = 0;
+  KBDIN(ch, scan);
+  R.memoryWarned = true;
+}
+
+void closeWindow() {
+  if (!D.windowOpen) return;
+  WINCLS(rasterSettings.windowSlot);
+  D.windowOpen = false;
+}
+
+// The menus and the printer geometry; false when the plot goes no further
+// (the set-up dialog, or Esc there).
+bool openPlot() {
+  RasterSettings& R = rasterSettings;
+  DefaultsRecord& defaults = defaultsRecord;
+  ScreenDevice& screen = screenDevice;
+  R.printerOutput = false;
+  R.rasterDone = false;
+  R.vectorCount = R.symbolCount = 0;
+  R.memoryWarned = false;
+  screen.videoMode = 1;
+
+  bool fromDefaults = defaults.defaultsLoaded && defaults.defaultPlotter == kDotMatrixPlotter;
+  if (fromDefaults) {
+    R.density = getInt16(defaults, 1);
+    R.printerModel = getInt16(defaults, 3);
+    R.printerPort = getInt16(defaults, 5);
+    R.wideCarriage = defaults.outputName(9) != 0;
+  }
+  if (R.density != -1 && R.density != 1 && R.density != 2 && R.density != 3) R.density = 3;
+  if (R.printerPort < 0 || R.printerPort > 3) R.printerPort = 0;
+  bool menus = !fromDefaults || defaults.rasterSetupActive;
+
+  char d = R.printerModel == 2 ? '2' : R.density == -1 ? 'P' : char('0' + R.density);
+  char key = menus ? ask(std::string(kDensityMenu) + d + ")", "123P\r") : d;
+  // No box could be shown (no memory to save the screen under it): the
+  // settings stay as they are.
+  if (key == '\r' || !oneOf(key, "123P")) key = d;
+  R.density = key == 'P' ? -1 : int16_t(key - '0');
+
+  if (R.density > 0 && menus) {
+    key = ask(std::string(kCarriageMenu) + (R.wideCarriage ? "W" : "N"), "WN\r");
+    if (key == 'W' || key == 'N') R.wideCarriage = key == 'W';
+  }
+
+  R.printerModel = 0;
+  screen.maxPixelX = 32767;
+  R.escapeCode = 27;
+  switch (R.density) {
+    case 1:
+      R.graphicsCommand = 'K';
+      screen.pixelsPerInchX = 72.0f, screen.pixelsPerInchY = 60.0f;
+      screen.maxPixelY = R.wideCarriage ? 810 : 480;
+      break;
+    case 2:
+      R.printerModel = 2;
+      R.density = 3;
+      R.graphicsCommand = 'Z';
+      screen.pixelsPerInchX = 180.0f, screen.pixelsPerInchY = 240.0f;
+      screen.maxPixelY = R.wideCarriage ? 3240 : 1920;
+      break;
+    case 3:
+      R.graphicsCommand = 'Z';
+      screen.pixelsPerInchX = 216.0f, screen.pixelsPerInchY = 240.0f;
+      screen.maxPixelY = R.wideCarriage ? 3240 : 1920;
+      break;
+    default:
+      screen.pixelsPerInchX = screen.pixelsPerInchY = 100.0f;
+      screen.maxPixelY = kPrintronixWidth;
+      break;
+  }
+
+  if (menus) {
+    key = ask(std::string(kPortMenu) + char('1' + R.printerPort) + ":);<esc> - abort plot",
+              "1234N\r\x1b");
+    // Without the box nothing was chosen: taken as the abort.
+    if (lastScanCode == 1 || key == 27 || !oneOf(key, "1234N\r")) {
+      if (defaults.rasterSetupActive) {
+        R.rasterDone = true;
+        screen.videoMode = 0;
+        return false;
+      }
+      // Collected and rasterized all the same, but never printed.
+      RSOPEN();
+      return true;
+    }
+    if (key >= '1' && key <= '4') R.printerPort = int16_t(key - '1');
+    R.printerOutput = key != 'N';
+
+    putInt16(defaults, 1, R.density);
+    putInt16(defaults, 3, R.printerModel);
+    putInt16(defaults, 5, R.printerPort);
+    putInt16(defaults, 7, 0);
+    defaults.outputName(9) = char(R.wideCarriage ? 0xFF : 0);
+    defaults.outputName(10) = 0;
+    GTIXDFWrite();
+  } else {
+    R.printerOutput = true;
+  }
+
+  if (defaults.rasterSetupActive) {
+    R.rasterDone = true;
+    screen.videoMode = 0;
+    return false;
+  }
+  RSOPEN();
+  if (R.printerOutput && R.density > 0) send({27, '@', 27, 'A', uint8_t(8 - R.density / 2)});
+  return true;
+}
+
+// The progress window of the storing phase.
+void startStoring() {
+  RasterSettings& R = rasterSettings;
+  R.maxRasterX = R.maxRasterY = -32767;
+  R.lastFreeShown = -1;
+  int row = 0, col = 0;
+  GETCUR(row, col);
+  R.savedCursorRow = int16_t(row);
+  R.savedCursorCol = int16_t(col);
+  R.windowSlot = int16_t(WINOPN(8, 8, 50, 14, 7));
+  D.windowOpen = R.windowSlot > 0;
+  WINTXT(8, 8, kStoringText);
+}
+
+void closePlot() {
+  RasterSettings& R = rasterSettings;
+  if (!R.rasterDone) PLTDOT();
+  // No band to be had: the storing window still goes.
+  closeWindow();
+  if (R.rasterDone && R.printerOutput) {
+    if (R.density > 0) send({0x0C, 0x07, 27, '@'});
+    else send({0x0C});
+  }
+  RSFREE();
+  screenDevice.videoMode = 0;
+  // The end of a print job: a print command behind the port sees it.
+  if (R.printerOutput) vpc::closePrinter(R.printerPort);
+  D.open = false;
+}
+
+bool killed() {
+  if (LKILL(0)) D.aborted = true;
+  return D.aborted;
+}
+
+void setupDialog() { PLTXY7(0.0f, 0.0f, 1); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- PLTXY7
+
+void PLTXY7(float x, float y, int k) {
+  RasterSettings& R = rasterSettings;
+  ScreenDevice& screen = screenDevice;
+  if (k == 1) {
+    // A plot left open by an earlier run of the driver gives its memory back.
+    if (D.open) RSFREE();
+    closeWindow();
+    D = DriverState{};
+    rasterRunHook = RBPIXL;
+    if (!openPlot()) return;
+    D.open = true;
+    startStoring();
+    return;
+  }
+  if (k == 0) {
+    if (D.open) closePlot();
+    return;
+  }
+  if (k != 2 && k != 3) return;
+
+  PlotDevice& p = plotDevice;
+  float xa = x + p.originX, ya = y + p.originY;
+  p.penX = xa;
+  p.penY = ya;
+  int ix = toPixel(xa, screen.pixelsPerInchX), iy = toPixel(ya, screen.pixelsPerInchY);
+  if (screen.videoMode == 2) {
+    PLOTI(ix, iy, k);
+    return;
+  }
+  if (!D.open) return;
+  if (k == 3) {
+    D.movePending = true;
+    D.moveX = ix, D.moveY = iy;
+    return;
+  }
+  bool ok = true, moveStored = false;
+  if (D.movePending) {
+    ++R.vectorCount;
+    RSVECT(D.moveX, D.moveY, 3, ok);
+    moveStored = ok;
+    D.movePending = false;
+  }
+  bool drawOk = false;
+  ++R.vectorCount;
+  RSVECT(ix, iy, 2, drawOk);
+  ok = ok && drawOk;
+  showFree();
+  if (!ok) {
+    warnMemory();
+    return;
+  }
+  int maxX = std::max<int>(R.maxRasterX, ix), maxY = std::max<int>(R.maxRasterY, iy);
+  if (moveStored) {
+    maxX = std::max(maxX, D.moveX);
+    maxY = std::max(maxY, D.moveY);
+  }
+  R.maxRasterX = int16_t(maxX);
+  R.maxRasterY = int16_t(maxY);
+}
+
+// ---------------------------------------------------------------- SYMBL7
+
+void SYMBL7(float x, float y, float height, std::string_view text, float angle, int nchar) {
+  RasterSettings& R = rasterSettings;
+  const ScreenDevice& screen = screenDevice;
+  if (!D.open || screen.videoMode == 2) return;
+  int n = std::min(nchar, kMaxStoredChars);
+  ++R.symbolCount;
+  const PlotDevice& p = plotDevice;
+  float ppiX = screen.pixelsPerInchX, ppiY = screen.pixelsPerInchY;
+  int px = rounded((x + p.originX) * ppiX), py = rounded((y + p.originY) * ppiY);
+  int ang = rounded(angle);
+  int heightCode = rounded(height * 200.0f);
+
+  float len = float(std::max(n, 0)) * height * 0.87f;
+  float s = std::sin(angle * 0.01745329f), c = std::cos(angle * 0.01745329f);
+  const int cx[4] = {px, px - rounded(height * s * ppiX), px + rounded((len * c - height * s) * ppiX),
+                     px + rounded(len * c * ppiX)};
+  const int cy[4] = {py, py + rounded(height * c * ppiY), py + rounded((len * s + height * c) * ppiY),
+                     py + rounded(len * s * ppiY)};
+  int xMin = cx[0], xMax = cx[0], yMax = cy[0];
+  for (int i = 1; i < 4; ++i) {
+    xMin = std::min(xMin, cx[i]);
+    xMax = std::max(xMax, cx[i]);
+    yMax = std::max(yMax, cy[i]);
+  }
+  R.maxRasterX = int16_t(std::clamp(std::max<int>(R.maxRasterX, xMax), -32768, 32767));
+  R.maxRasterY = int16_t(std::clamp(std::max<int>(R.maxRasterY, yMax), -32768, 32767));
+
+  // Short texts are padded with blanks up to the count.
+  char chars[kMaxStoredChars];
+  std::fill(std::begin(chars), std::end(chars), ' ');
+  int stored = n < 0 ? 1 : n;
+  std::copy_n(text.begin(), std::min<std::size_t>(std::size_t(stored), text.size()), chars);
+  bool ok = false;
+  RSTEXT(xMin, xMax, px, py, heightCode, ang, n, chars, ok);
+  showFree();
+  if (!ok) warnMemory();
+}
+
+// ---------------------------------------------------------------- PLTDOT
+
+void PLTDOT() {
+  RasterSettings& R = rasterSettings;
+  const ScreenDevice& screen = screenDevice;
+  if (R.maxRasterY > screen.maxPixelY) MSGWRN("Image too large for printer");
+  LKILL(1);
+  D.aborted = false;
+  R.bandWidth = R.density < 0 ? int16_t(kPrintronixRowBytes) : screen.maxPixelY;
+  int16_t rows = 0;
+  RBSCAN(R.scanLow, R.scanEnd, R.bandWidth, R.density, rows);
+  R.byteRows = rows;
+  if (R.byteRows <= 0) return;
+
+  int rowsPerScan = R.density < 0 ? R.byteRows : R.byteRows * 8;
+  R.rowsPerScan = int16_t(std::min(rowsPerScan, 32767));
+  int scans = (rowsPerScan + R.maxRasterX - 1) / rowsPerScan;
+  closeWindow();
+  R.windowSlot = int16_t(WINOPN(8, 7, 48, 18, 7));
+  D.windowOpen = R.windowSlot > 0;
+  WINTXT(7, 8, kRasterText);
+  PUTSTR(18, 16, "Press <ctrl-K> to abort");
+  INTOUT(11, 36, scans, 4);
+  INTOUT(15, 33, R.byteRows, 4);
+  FPNOUT(16, 23, float(MEMFRE()) * 16.0f, 6);
+
+  int start = 1;
+  R.scanStart = 1;
+  for (int s = 1; s <= scans && start <= R.maxRasterX; ++s) {
+    INTOUT(11, 27, s, 4);
+    int end = start + rowsPerScan - 1;
+    R.scanStart = int16_t(start);
+    R.scanEnd = int16_t(std::min(end, 32767));
+    R.scanLow = int16_t(start - 1);
+    RBSCAN(R.scanLow, R.scanEnd, R.bandWidth, R.density, rows);
+    INTOUT(12, 27, start, 5);
+    INTOUT(12, 36, end, 5);
+    PLTSCN();
+    if (killed()) break;
+    start = end + 1;
+  }
+
+  R.rasterDone = true;
+  closeWindow();
+  SETCUR(R.savedCursorRow, R.savedCursorCol);
+  if (D.aborted) lastScanCode = 1;
+  LKILL(-1);
+}
+
+// ---------------------------------------------------------------- PLTSCN
+
+void PLTSCN() {
+  RasterSettings& R = rasterSettings;
+  ScreenDevice& screen = screenDevice;
+  PlotDevice& p = plotDevice;
+  PUTSTR(13, 26, ".....");
+  INTOUT(13, 34, R.symbolCount, 8);
+
+  int16_t savedMode = screen.videoMode;
+  float savedX = p.originX, savedY = p.originY;
+  screen.videoMode = 2;
+  p.originX = p.originY = 0.0f;
+
+  RSREWD();
+  bool found = false;
+  for (int32_t i = 0; i < R.symbolCount && !killed(); ++i) {
+    StoredText t;
+    RSGETT(t, found);
+    if (!found) break;
+    if (t.xMin <= R.scanEnd && t.xMax >= R.scanStart)
+      SYMBLI(float(t.px) / screen.pixelsPerInchX, float(t.py) / screen.pixelsPerInchY,
+             float(t.heightCode) * 0.005f, std::string_view(t.text.data(), t.text.size()), float(t.angle),
+             t.n);
+  }
+  if (!D.aborted) {
+    PUTSTR(13, 26, " DONE");
+    PUTSTR(14, 26, ".....");
+    INTOUT(14, 34, R.vectorCount, 8);
+    int previousX = 0;
+    for (int32_t i = 0; i < R.vectorCount && !killed(); ++i) {
+      int x = 0, y = 0, pen = 3;
+      RSGETV(x, y, pen, found);
+      if (!found) break;
+      // Draws wholly before or after the scan only move the pen.
+      if (pen == 2 && i > 0 &&
+          ((previousX < R.scanStart && x < R.scanStart) || (previousX > R.scanEnd && x > R.scanEnd)))
+        pen = 3;
+      PLOTI(x, y, pen);
+      previousX = x;
+    }
+  }
+  screen.videoMode = savedMode;
+  p.originX = savedX;
+  p.originY = savedY;
+  PUTSTR(14, 26, " DONE");
+  if (D.aborted) return;
+
+  if (R.printerOutput) send({13, 10});
+  PUTSTR(15, 38, ".....");
+  int groupStart = R.scanStart, count = 0;
+  int passes = R.density > 0 ? R.density : 1;
+  for (int i = 1; i <= R.byteRows && groupStart <= R.maxRasterX; ++i) {
+    INTOUT(15, 24, i, 4);
+    if (killed()) break;
+    if (R.printerOutput) {
+      if (R.density > 0) send({R.escapeCode, uint8_t(R.graphicsCommand)});
+      else send({0x00, 0x05, 0x00});
+      RBSEND(R.printerPort, i);
+      if (R.density == 3) send({13, 27, 'J', 1});
+    }
+    if (i < R.byteRows && ++count == passes) {
+      groupStart += R.density > 0 ? 8 * R.density : 1;
+      if (R.printerOutput) send({13, 10});
+      count = 0;
+    }
+  }
+  PUTSTR(15, 38, " DONE");
+}
+
+void resetRasterizerState() {
+  RSFREE();
+  rasterSettings = RasterSettings{};
+  D = DriverState{};
+  rasterSetupDialog = setupDialog;
+}
