@@ -10,6 +10,7 @@
 #include "plot/screen.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
+#include "platform/keyboard.h"
 #include "shell/config.h"
 
 namespace {
@@ -304,4 +305,26 @@ TEST_F(RasterizerTest, PlotCallsReachTheRasterizer) {
   PLOTXY(0, 0, 0);
   EXPECT_EQ(lpt(1), bytes({27, '@', 27, 'A', 8, 13, 10, 27, 'K', 6, 0, 0, 0, 0, 0, 0, 0xE0, 13, 10,
                            0x0C, 0x07, 27, '@'}));
+}
+
+TEST_F(RasterizerTest, CtrlKStopsTheScansButThePageIsEjected) {
+  keys("1N1");
+  PLTXY7(0, 0, 1);
+  PLTXY7(1.0f / 72, 0.1f, 3);
+  PLTXY7(3.0f / 72, 0.1f, 2);
+  lastScanCode = 0;
+  vpc::keyboard().push(vpc::key::word(vpc::key::letterScan('K'), 11));
+  PLTXY7(0, 0, 0);
+  EXPECT_EQ(lastScanCode, 1);
+  EXPECT_EQ(lpt(1), bytes({27, '@', 27, 'A', 8, 0x0C, 0x07, 27, '@'}));
+}
+
+TEST_F(RasterizerTest, PictureWiderThanThePaperIsCut) {
+  auto& k = keys("1N1X");
+  PLTXY7(0, 0, 1);
+  PLTXY7(1.0f / 72, 9.0f, 3);  // column 540 of 480
+  PLTXY7(2.0f / 72, 9.0f, 2);
+  PLTXY7(0, 0, 0);
+  EXPECT_NE(shotWith(k, "Image too large for printer"), nullptr);
+  EXPECT_EQ(lpt(1), bytes({27, '@', 27, 'A', 8, 13, 10, 27, 'K', 1, 0, 0, 13, 10, 0x0C, 0x07, 27, '@'}));
 }
