@@ -23,6 +23,7 @@ struct DriverState {
   bool movePending = false;
   int moveX = 0, moveY = 0;
   bool aborted = false;     // Ctrl-K seen while rasterizing
+  int freeShown = -1;       // lastFreeShown unclipped (640K is over 32767 paragraphs)
 };
 DriverState D;
 
@@ -81,8 +82,9 @@ void putInt16(DefaultsRecord& d, int pos, int v) {
 void showFree() {
   RasterSettings& R = rasterSettings;
   int freeParagraphs = MEMFRE();
-  if (freeParagraphs != R.lastFreeShown) {
+  if (freeParagraphs != D.freeShown) {
     FPNOUT(11, 21, float(freeParagraphs) * 16.0f, 8);
+    D.freeShown = freeParagraphs;
     R.lastFreeShown = int16_t(std::min(freeParagraphs, 32767));
   }
 }
