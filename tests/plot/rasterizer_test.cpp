@@ -328,3 +328,21 @@ TEST_F(RasterizerTest, PictureWiderThanThePaperIsCut) {
   EXPECT_NE(shotWith(k, "Image too large for printer"), nullptr);
   EXPECT_EQ(lpt(1), bytes({27, '@', 27, 'A', 8, 13, 10, 27, 'K', 1, 0, 0, 13, 10, 0x0C, 0x07, 27, '@'}));
 }
+
+TEST_F(RasterizerTest, ChosenFromThePlotterMenu) {
+  // The set-up dialog, then (no defaults file read at start-up) the same
+  // three questions for the plot itself.
+  auto& k = keys("8" "1N2" "{ENTER}{ENTER}{ENTER}");
+  PLOTXY(0, 1, 1);
+  EXPECT_NE(shotWith(k, "<enter> - default (LPT2:)"), nullptr);
+  EXPECT_TRUE(k.exhausted());
+  EXPECT_EQ(plotDevice.hardcopyDevice, kDotMatrixPlotter);
+  PLOTXY(1.0f / 72, 0.1f, 3);
+  PLOTXY(3.0f / 72, 0.1f, 2);
+  PLOTXY(0, 0, 0);
+  EXPECT_EQ(lpt(2), bytes({27, '@', 27, 'A', 8, 13, 10, 27, 'K', 6, 0, 0, 0, 0, 0, 0, 0xE0, 13, 10,
+                           0x0C, 0x07, 27, '@'}));
+  DefaultsRecord stored = fileDefaults();
+  EXPECT_EQ(stored.defaultPlotter, kDotMatrixPlotter);
+  EXPECT_EQ(stored.outputName(5), 1);
+}
