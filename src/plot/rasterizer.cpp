@@ -223,7 +223,10 @@ void closePlot() {
   RasterSettings& R = rasterSettings;
   if (!R.rasterDone) PLTDOT();
   // No band to be had: the storing window still goes.
-  closeWindow();
+  if (D.windowOpen) {
+    closeWindow();
+    SETCUR(R.savedCursorRow, R.savedCursorCol);
+  }
   if (R.rasterDone && R.printerOutput) {
     if (R.density > 0) send({0x0C, 0x07, 27, '@'});
     else send({0x0C});
@@ -358,7 +361,10 @@ void PLTDOT() {
   int16_t rows = 0;
   RBSCAN(R.scanLow, R.scanEnd, R.bandWidth, R.density, rows);
   R.byteRows = rows;
-  if (R.byteRows <= 0) return;
+  if (R.byteRows <= 0) {
+    LKILL(-1);
+    return;
+  }
 
   int rowsPerScan = R.density < 0 ? R.byteRows : R.byteRows * 8;
   R.rowsPerScan = int16_t(std::min(rowsPerScan, 32767));
