@@ -23,6 +23,7 @@
 #include "files/datafile.h"
 #include "plate/axes.h"
 #include "plot/plotter.h"
+#include "plot/rasterizer.h"
 #include "plate/border.h"
 #include "platform/dos.h"
 #include "plate/plate.h"
@@ -505,6 +506,8 @@ static void editData() { editDataSequence(); }
 
 void startUp() {
   rebuildActive();
+  // The dot-matrix set-up dialog hangs on the plotter choice.
+  resetRasterizerState();
   L.helpFileName.assign("VARNOK.HLP");
   printerName.assign("PRN");
   L.bellChar = 7;

@@ -19,6 +19,7 @@
 #include "plot/geosoft.h"
 #include "plot/plotcall.h"
 #include "plot/plotcalls.h"
+#include "plot/rasterizer.h"
 #include "plot/plotter.h"
 #include "plot/screen.h"
 #include "shell/config.h"
@@ -64,4 +65,5 @@ void resetProgramState() {
   resetDmplState();
   resetAutocadState();
   resetGeosoftState();
+  resetRasterizerState();
 }
