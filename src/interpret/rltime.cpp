@@ -157,12 +157,21 @@ void xorEdges(float left, float right) {
   xorEdge(right);
 }
 
+// GNPLOT against the vertical axis as it stands on the screen (hanging
+// below the origin when downward and logarithmic).
+void drawnGNPLOT(const float* x, const float* y, int n, bool symbols) {
+  const float kept = axisSettings.yDivLength;
+  axisSettings.yDivLength = drawnYDivLength();
+  GNPLOT(x, y, n, symbols);
+  axisSettings.yDivLength = kept;
+}
+
 // The model curve over the window: fitCalc, or another set of heads of all
 // working points (point 1 first).
 void windowCurve(const float* heads) {
   const AnalysisWindow& w = analysisWindow;
   const int first = std::max<int>(w.fitFirst, 1);
-  GNPLOT(&activeObs.fitTime(first), heads + (first - 1), w.fitSpan, false);
+  drawnGNPLOT(&activeObs.fitTime(first), heads + (first - 1), w.fitSpan, false);
 }
 void windowCurve() { windowCurve(activeObs.fitCalc.data()); }
 
@@ -222,7 +231,7 @@ void inversionCurveUpdate(const float* previousCalc) {
   windowCurve(previousCalc);
   screenDevice.eraseMode = false;
   PLTCOL(4);
-  GNPLOT(&activeObs.fitTime(first), &activeObs.fitHead(first), w.fitSpan, true);
+  drawnGNPLOT(&activeObs.fitTime(first), &activeObs.fitHead(first), w.fitSpan, true);
   PLTCOL(9);
   windowCurve();
 }
@@ -274,6 +283,9 @@ void RLTIME() {
   AnalysisWindow& w = analysisWindow;
   ActiveObservations& a = activeObs;
   AxisSettings& ax = axisSettings;
+  // "WORKING" goes up beside the parameters, clear of the plot.
+  workingRow = 1;
+  workingCol = 70;
   if (w.fitFirst > 1 || w.fitLast < a.fitCount) statusFlags.modelCurrent = false;
   w.setAll(a.fitCount);
   bool windowSet = false;

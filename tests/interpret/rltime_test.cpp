@@ -235,6 +235,9 @@ TEST_F(CurveMatching, MenuAndStatusRows) {
   EXPECT_EQ(t[24], "      <Q> --> Quit");
   EXPECT_EQ(seen.texts[1][23], "          PRESS ANY KEY TO CONTINUE");
   EXPECT_FALSE(vpc::video().graphics());
+  // The calculations of the loop show "WORKING" beside the parameters.
+  EXPECT_EQ(workingRow, 1);
+  EXPECT_EQ(workingCol, 70);
 }
 
 TEST_F(CurveMatching, KeysOutsideTheMenuBeepAndDeleteWithoutAWindowIsIgnored) {
@@ -296,6 +299,43 @@ TEST_F(CurveMatching, EndDuringAPickKeepsTheWindow) {
   // No half pick left behind, the old edges shown again.
   const size_t n = seen.pages.size();
   EXPECT_EQ(edgeColumns(seen.pages[n - 2]), (std::vector<int>{columnOf(3, seen.waits[0]), columnOf(8, seen.waits[0])}));
+}
+
+TEST_F(CurveMatching, OnAHangingAxisTheCurveIsRubbedOutAndRedrawnWhereItIs) {
+  // A downward head axis hangs below the origin; the loop's own curve
+  // drawing must land where the plot drew the curve, or the old one stays
+  // and the new one is missing.
+  for (const char* k : {"W{RIGHT*2}P{RIGHT*5}P" "Q ", "I Q "}) {
+    SetUp();
+    axisSettings.yDownward = true;
+    crosshairQuiet = true;
+    PagesSeen& seen = keys(k);
+    RLTIME();
+    const size_t n = seen.pages.size();
+    ASSERT_GE(n, 2u) << k;
+    const std::vector<uint8_t> shown = seen.pages[n - 2];
+    // The new curve alone, against the axis as it hangs on the screen.
+    axisSettings = seen.waits[n - 2];
+    axisSettings.yDivLength = -axisSettings.yDivLength;
+    keys("");
+    PLOTXY(1.0f, 0.0f, 1);
+    PLOTXY(axisGeometry.axisOriginX, axisGeometry.axisOriginY, -3);
+    PLTCOL(9);
+    const AnalysisWindow& w = analysisWindow;
+    GNPLOT(&activeObs.fitTime(w.fitFirst), &activeObs.fitCalc(w.fitFirst), w.fitSpan, false);
+    const std::vector<uint8_t>& alone = vpc::video().pixels();
+    ASSERT_GT(count(alone, kModelColour), 50) << k;
+    // Above the menu rows, which are written in the curve's colour.
+    const std::size_t menuTop = std::size_t(21 * 14 * kWidth);
+    int stray = 0, missing = 0;
+    for (std::size_t i = 0; i < menuTop; ++i) {
+      stray += shown[i] == kModelColour && alone[i] != kModelColour;
+      missing += shown[i] != kModelColour && alone[i] == kModelColour;
+    }
+    EXPECT_EQ(stray, 0) << k;
+    // Symbols drawn again over the curve may cover a few of its pixels.
+    EXPECT_LT(missing, count(alone, kModelColour) / 10) << k;
+  }
 }
 
 TEST_F(CurveMatching, TheUsersAxesComeBackAfterSeveralReplots) {
