@@ -198,6 +198,10 @@ void PLOTD(bool hardcopy, bool screen, bool endPlot, bool caption, float reserve
 
   const float width = float(a.xDivisions) * a.xDivLength;
   const float height = float(a.yDivisions) * a.yDivLength;
+  // A hanging axis runs down from the origin: the origin goes up by the
+  // axis height so that the frame, like an upright one, stands on the
+  // lower-left corner instead of falling off the bottom of the page.
+  const float hang = height < 0.0f ? -height : 0.0f;
 
   [&] {
     if (plateMode && screenPlot && plate.previewOnScreen) SHRINK();
@@ -211,15 +215,15 @@ void PLOTD(bool hardcopy, bool screen, bool endPlot, bool caption, float reserve
       g.axisOriginX = plate.windowLeft;
       g.axisOriginY = plate.windowBottom;
     }
-    PLOTXY(g.axisOriginX, g.axisOriginY, -3);
+    PLOTXY(g.axisOriginX, g.axisOriginY + hang, -3);
 
     if (!plateMode) {
       PLTCOL(kColourFrame);
       const Text<8>& name = activeObs.dataSetName;
       int n = LENTRM(name);
       if (caption && n > 0 && !plate.draftCopy)
-        SYMBOL(width / 2.0f - float(n) * kLetterAdvance * h, 1.05f * std::fabs(height), 2.0f * h,
-               name.view(), 0.0f, n);
+        SYMBOL(width / 2.0f - float(n) * kLetterAdvance * h, 1.05f * std::fabs(height) - hang,
+               2.0f * h, name.view(), 0.0f, n);
     }
 
     GNGRID(a.xDivLength, a.yDivLength, a.xDivisions, a.yDivisions, a.xStart, g.plotYStart,

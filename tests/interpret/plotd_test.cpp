@@ -174,6 +174,29 @@ TEST_F(PlotD, DownwardLinearAxisCarriesTheLargestValueAtTheOrigin) {
   EXPECT_NEAR(PLOFX(0.0f, a.yDivLength, a.yOffset, a.yScale, false), 5.0f, 1e-5f);
 }
 
+TEST_F(PlotD, AHangingAxisStandsInTheSamePlaceAsAnUprightOne) {
+  // A downward logarithmic axis hangs from the origin; the frame still sits
+  // above the text band with its caption over it, not off the page.
+  axisSettings.yDownward = true;
+  PagesSeen& seen = keys(" ");
+  PLOTD(false, true, true, true, 5.0f);
+  ASSERT_EQ(seen.pages.size(), 1u);
+  const auto& page = seen.pages[0];
+  auto at = [&](float x, float y) { return page[std::size_t(row(y) * kWidth + column(x))]; };
+  const float band = 5.0f * (349.0f / 46.9f) / 25.0f;
+  const float m = axisGeometry.axisOriginX, bottom = axisGeometry.axisOriginY;
+  EXPECT_NEAR(bottom, m + band, 1e-5f);
+  const float top = bottom + 5.0f - band;
+  EXPECT_EQ(at(m + 3.7f, bottom), kFrameColour);
+  EXPECT_EQ(at(m + 3.7f, top), kFrameColour);
+  EXPECT_EQ(at(m, (bottom + top) / 2.0f), kFrameColour);
+  // The caption just above the frame, inside the page.
+  EXPECT_GT(count(page, kFrameColour, top + 0.1f, top + 1.0f), 0);
+  // The observations inside the frame.
+  EXPECT_EQ(count(page, kObservationColour, -1e9f, bottom - 0.05f), 0);
+  EXPECT_GT(count(page, kObservationColour, bottom, top), 0);
+}
+
 TEST_F(PlotD, SymbolsRedrawnAfterAPlotLandOnThoseDrawn) {
   // Rubbing the symbols out after the plot must clear every one of them,
   // on an upright and on a hanging logarithmic axis.

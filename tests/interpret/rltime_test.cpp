@@ -316,10 +316,11 @@ TEST_F(CurveMatching, OnAHangingAxisTheCurveIsRubbedOutAndRedrawnWhereItIs) {
     const std::vector<uint8_t> shown = seen.pages[n - 2];
     // The new curve alone, against the axis as it hangs on the screen.
     axisSettings = seen.waits[n - 2];
+    const float hang = float(axisSettings.yDivisions) * axisSettings.yDivLength;
     axisSettings.yDivLength = -axisSettings.yDivLength;
     keys("");
     PLOTXY(1.0f, 0.0f, 1);
-    PLOTXY(axisGeometry.axisOriginX, axisGeometry.axisOriginY, -3);
+    PLOTXY(axisGeometry.axisOriginX, axisGeometry.axisOriginY + hang, -3);
     PLTCOL(9);
     const AnalysisWindow& w = analysisWindow;
     GNPLOT(&activeObs.fitTime(w.fitFirst), &activeObs.fitCalc(w.fitFirst), w.fitSpan, false);
