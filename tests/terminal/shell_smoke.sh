@@ -5,56 +5,14 @@
 # screen back each time and gives the terminal back as it was at EXIT.
 set -u
 
-VARNOK=${1:?usage: shell_smoke.sh path/to/varnok}
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "shell smoke test skipped: tmux is not installed"
-  exit 0
-fi
-VARNOK=$(cd "$(dirname "$VARNOK")" && pwd)/$(basename "$VARNOK")
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/varnok-shell.XXXXXX")
-SOCK="varnok-shell-$$-$RANDOM"
-T=(tmux -L "$SOCK" -f /dev/null)
+NAME=shell
 PANE="shell:idle.0"
-cleanup() {
-  "${T[@]}" kill-server >/dev/null 2>&1
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-unset TMUX
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  "${T[@]}" capture-pane -p -t "$PANE" 2>/dev/null
-  echo "--------------"
-  failures=$((failures + 1))
-}
-
-screen() { "${T[@]}" capture-pane -p -t "$PANE"; }
+# shellcheck source=tmux_common.sh
+source "$(dirname "$0")/tmux_common.sh"
 alternate_on() { "${T[@]}" display-message -p -t "$PANE" '#{alternate_on}'; }
 type_line() {
   "${T[@]}" send-keys -t "$PANE" -l "$1"
   "${T[@]}" send-keys -t "$PANE" Enter
-}
-
-wait_text() {
-  local i
-  for ((i = 0; i < ${2:-100}; i++)); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_file() {
-  local i
-  for ((i = 0; i < ${2:-100}; i++)); do
-    [[ -e $1 ]] && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 # The alternate screen is on (1) or off (0), within $2 tenths of a second.

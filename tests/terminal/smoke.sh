@@ -4,53 +4,10 @@
 # terminal is given back as it was after EXIT, SIGTERM, SIGSEGV and the key test.
 set -u
 
-VARNOK=${1:?usage: smoke.sh path/to/varnok}
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "terminal smoke test skipped: tmux is not installed"
-  exit 0
-fi
-VARNOK=$(cd "$(dirname "$VARNOK")" && pwd)/$(basename "$VARNOK")
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/varnok-smoke.XXXXXX")
-SOCK="varnok-smoke-$$-$RANDOM"
-T=(tmux -L "$SOCK" -f /dev/null)
+NAME=smoke
 PANE="smoke:idle.0"
-cleanup() {
-  "${T[@]}" kill-server >/dev/null 2>&1
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-unset TMUX
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  "${T[@]}" capture-pane -p -t "$PANE" 2>/dev/null
-  echo "--------------"
-  failures=$((failures + 1))
-}
-
-screen() { "${T[@]}" capture-pane -p -t "$PANE"; }
-
-# Poll the pane for a text, up to $2 tenths of a second.
-wait_text() {
-  local i
-  for ((i = 0; i < ${2:-100}; i++)); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_file() {
-  local i
-  for ((i = 0; i < ${2:-100}; i++)); do
-    [[ -e $1 ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=tmux_common.sh
+source "$(dirname "$0")/tmux_common.sh"
 
 # Send keys and wait (up to 2 s) until the screen shows their effect.
 act() {
