@@ -256,10 +256,15 @@ void startGraphics() {
 // Page inches (origin included) to a pixel, rounded half up and clamped.
 int toPixel(float inches, float perInch, int largest) {
   float p = inches * perInch;
+  // A NaN position lands on the edge, as in PLOTXY.
+  if (std::isnan(p)) return 0;
   p = std::min(p, float(largest));
   p = std::max(p, 0.0f);
   return int(p + 0.5f);
 }
+
+// A whole number of pixels; a non-finite or absurd size gives none.
+int pixelCount(float v) { return std::fabs(v) < 32767.0f ? int(v) : 0; }
 
 bool descends(int code) {
   return code == 'g' || code == 'j' || code == 'p' || code == 'q' || code == 'y';
@@ -379,8 +384,8 @@ void SYMBLI(float x, float y, float height, std::string_view text, float angle, 
   float u = height / 7.0f;
   float s = std::sin(angle * 0.01745329f), c = std::cos(angle * 0.01745329f);
   // Two grid units below the base line, in pixels, for the descenders.
-  int down = int(2.0f * c * u * d.pixelsPerInchY + 0.5f);
-  int across = int(2.0f * s * u * d.pixelsPerInchX + 0.5f);
+  int down = pixelCount(2.0f * c * u * d.pixelsPerInchY + 0.5f);
+  int across = pixelCount(2.0f * s * u * d.pixelsPerInchX + 0.5f);
 
   PLOTI(toPixel(x + ox, d.pixelsPerInchX, d.maxPixelX), toPixel(y + oy, d.pixelsPerInchY, d.maxPixelY),
         nchar == -2 ? 2 : 3);

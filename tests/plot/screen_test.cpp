@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <tuple>
@@ -548,6 +549,19 @@ TEST_F(ScreenGraphicsTest, DescendersAreDrawnTwoUnitsLower) {
   SYMBLI(1.0f, 1.0f, 0.7f, "gA", 90.0f, 2);
   EXPECT_EQ(captured[1].x, 70 - 42 + 14);  // grid (4, 6) of "g" moved 2 units right
   EXPECT_EQ(captured[captured.size() - 7], (PenCall{42, 112, 2}));  // "A" is not moved
+}
+
+// A label at a position that is no number lands on the lower-left edge,
+// descenders included, instead of wrapping round to the far side.
+TEST_F(ScreenGraphicsTest, TextAtANanPositionLandsOnTheEdge) {
+  captureStrokes();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  SYMBLI(nan, nan, 0.7f, "g", 270.0f, 1);
+  ASSERT_FALSE(captured.empty());
+  for (const PenCall& c : captured) {
+    EXPECT_EQ(c.x, 0);
+    EXPECT_EQ(c.y, 0);
+  }
 }
 
 TEST_F(ScreenGraphicsTest, MarkersAreCentredOnThePoint) {
