@@ -223,7 +223,9 @@ int16_t IPLSET(bool ask, Text<16>& port) {
   if (fromMenu) {
     char key = 0;
     ASKCHR(kPlotterMenu, int(kPlotterMenu.size()), "123456789A\x1b", 11, key);
-    if (key == 27) {
+    // Without a free window slot no menu was shown: nothing to plot on.
+    const bool listed = key == 'A' || (key >= '1' && key <= '9');
+    if (key == 27 || !listed) {
       currentDevice = kNullPlotter;
       port.blank();
       return currentDevice;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "console/console.h"
 #include "plot/hardcopy_fixture.h"
 
 namespace {
@@ -133,6 +134,15 @@ TEST_F(PlotterTest, EscapeIsTheNullDeviceUntilCleared) {
   EXPECT_EQ(IPLSETClear(), 0);
   keys("6");
   EXPECT_EQ(IPLSET(false, port), 6);
+}
+
+TEST_F(PlotterTest, NoMenuWindowIsTheNullDevice) {
+  for (int i = 0; i < kWindowSlots; ++i) ASSERT_NE(WINOPN(0, 0, 3, 3, 7), 0);
+  keys("");
+  Text<16> port("X");
+  EXPECT_EQ(IPLSET(true, port), kNullPlotter);
+  EXPECT_TRUE(port.isBlank());
+  EXPECT_EQ(storedDefaults().defaultPlotter, 0);
 }
 
 TEST_F(PlotterTest, PostScriptRotationWidth) {
