@@ -421,7 +421,11 @@ void PLTSCN() {
     StoredText t;
     RSGETT(t, found);
     if (!found) break;
-    if (t.xMin <= R.scanEnd && t.xMax >= R.scanStart)
+    // Descenders and centred markers reach outside the text's box, by less
+    // than a character height: a text that close to the scan is replayed
+    // too, or a scan boundary would cut those strokes off.
+    const int reach = int(float(t.heightCode) * 0.005f * screen.pixelsPerInchX) + 1;
+    if (t.xMin - reach <= R.scanEnd && t.xMax + reach >= R.scanStart)
       SYMBLI(float(t.px) / screen.pixelsPerInchX, float(t.py) / screen.pixelsPerInchY,
              float(t.heightCode) * 0.005f, std::string_view(t.text.data(), t.text.size()), float(t.angle),
              t.n);

@@ -78,6 +78,13 @@ class RasterizerTest : public HardcopyTest {
     }
     return rows;
   }
+  // Every dot (pixel row, print column) of an Epson density-1 stream.
+  static std::set<std::pair<int, int>> allDots(const std::string& s) {
+    std::set<std::pair<int, int>> dots;
+    for (int col = 1; col <= 480; ++col)
+      for (int row : rowsWithDot(s, col)) dots.insert({row, col});
+    return dots;
+  }
 };
 
 }  // namespace
@@ -345,4 +352,28 @@ TEST_F(RasterizerTest, ChosenFromThePlotterMenu) {
   DefaultsRecord stored = fileDefaults();
   EXPECT_EQ(stored.defaultPlotter, kDotMatrixPlotter);
   EXPECT_EQ(stored.outputName(5), 1);
+}
+
+TEST_F(RasterizerTest, DescendersAndMarkersSurviveTheScanBoundaries) {
+  // Turned a quarter, a descender reaches down the paper past the text's
+  // box, a centred marker up it: small scans must print the same dots as
+  // one large scan.
+  std::set<std::pair<int, int>> printed[2];
+  const unsigned memory[2] = {4400, 160};
+  for (int run = 0; run < 2; ++run) {
+    vpc::dos::memory().reset(memory[run]);
+    keys("1N1");
+    PLTXY7(0, 0, 1);
+    for (int i = 0; i < 6; ++i) {
+      SYMBL7(0.3f + 0.33f * float(i), 4.0f, 0.5f, "gjpqy", 90.0f, 5);
+      SYMBL7(0.3f + 0.33f * float(i), 5.0f, 0.3f, "\x03", 0.0f, 1);
+    }
+    PLTXY7(0, 0, 0);
+    printed[run] = allDots(lpt(1));
+    std::filesystem::remove(driveC() / "LPT1.PRN");
+  }
+  EXPECT_GT(rasterSettings.byteRows, 0);
+  EXPECT_LE(rasterSettings.rowsPerScan, 16);
+  EXPECT_FALSE(printed[0].empty());
+  EXPECT_EQ(printed[1], printed[0]);
 }
