@@ -229,7 +229,12 @@ void RBSCAN(int scanLow, int scanEnd, int width, int passes, int16_t& byteRows) 
 void RBPIXL(int x, int y, int /*colour*/, int count) {
   RasterBand& band = rasterBand;
   if (!band.bytes || band.byteRows <= 0 || count <= 0) return;
-  if (y < 1 || y > band.width) return;
+  // A run from the page edge loses only its columns before the first.
+  if (y < 1) {
+    count -= 1 - y;
+    y = 1;
+  }
+  if (count <= 0 || y > band.width) return;
   if (y + count - 1 > band.width) count = band.width - y + 1;
   if (!(band.scanLow < x && x <= band.scanEnd)) return;
   int row = x - band.scanLow;  // 1 for the first pixel row of the scan

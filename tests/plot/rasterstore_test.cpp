@@ -214,14 +214,15 @@ TEST_F(RasterStoreTest, EpsonRowsCutAfterTheirLastDot) {
   RBPIXL(3, 10, 15, 5);   // row 3, columns 10..12 (cut at the width): bit 5
   RBPIXL(9, 4, 15, 1);    // row 9: byte row 2, bit 7
   RBPIXL(0, 5, 15, 1);    // the page edge is not printed
-  RBPIXL(5, 0, 15, 3);
+  RBPIXL(5, 0, 15, 1);
+  RBPIXL(6, 0, 15, 4);    // a run from the edge keeps columns 1..3: bit 2
   RBPIXL(25, 5, 15, 1);   // after the scan
   RBPIXL(2, 13, 15, 1);   // beyond the paper
   RBSEND(0, 1);
   RBSEND(0, 2);
   RBSEND(0, 3);
   const std::string first = lpt1();
-  EXPECT_EQ(first, bytes({12, 0, 0x80, 0x01, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x20, 0x20,
+  EXPECT_EQ(first, bytes({12, 0, 0x84, 0x05, 0x04, 0, 0, 0, 0, 0, 0, 0x20, 0x20, 0x20,
                            4, 0, 0, 0, 0, 0x80,
                            1, 0, 0}));
 
