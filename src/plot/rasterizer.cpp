@@ -414,6 +414,11 @@ void PLTSCN() {
   float savedX = p.originX, savedY = p.originY;
   screen.videoMode = 2;
   p.originX = p.originY = 0.0f;
+  // The stroke font pins what lies beyond the largest pixel onto it; text
+  // past the paper's width would print as a streak down its edge. The band
+  // cuts at the width itself.
+  const int16_t savedMaxY = screen.maxPixelY;
+  screen.maxPixelY = 32767;
 
   RSREWD();
   bool found = false;
@@ -448,6 +453,7 @@ void PLTSCN() {
     }
   }
   screen.videoMode = savedMode;
+  screen.maxPixelY = savedMaxY;
   p.originX = savedX;
   p.originY = savedY;
   PUTSTR(14, 26, " DONE");

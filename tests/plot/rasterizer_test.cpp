@@ -377,3 +377,15 @@ TEST_F(RasterizerTest, DescendersAndMarkersSurviveTheScanBoundaries) {
   EXPECT_FALSE(printed[0].empty());
   EXPECT_EQ(printed[1], printed[0]);
 }
+
+TEST_F(RasterizerTest, TextBeyondThePaperIsCutNotPinnedToItsEdge) {
+  keys("1N1X");
+  PLTXY7(0, 0, 1);
+  SYMBL7(1.0f, 8.5f, 0.5f, "HHHH", 0.0f, 4);  // wholly past the 8 inches
+  PLTXY7(0, 0, 0);
+  // Rows 1..197 (72 + 4 x 0.5 x 0.87 x 72) in 25 empty byte rows.
+  std::string rows;
+  for (int i = 0; i < 25; ++i) rows += bytes({27, 'K', 1, 0, 0, 13, 10});
+  EXPECT_EQ(lpt(1), bytes({27, '@', 27, 'A', 8, 13, 10}) + rows + bytes({0x0C, 0x07, 27, '@'}));
+  EXPECT_EQ(screenDevice.maxPixelY, 480);
+}
