@@ -280,6 +280,14 @@ StoreStatus openOurs(const fs::path& file, Db& db) {
   return verifySchema(db);
 }
 
+// Open a file of ours and start a transaction: "BEGIN" to read,
+// "BEGIN IMMEDIATE" to take the write lock at once.
+StoreStatus openOursAndBegin(const fs::path& file, Db& db, const char* begin) {
+  StoreStatus st = openOurs(file, db);
+  if (st != StoreStatus::Ok) return st;
+  return db.exec(begin);
+}
+
 StoreStatus readContentsIn(Db& db, FileContents& out) {
   out = FileContents{};
   {
@@ -440,9 +448,7 @@ StoreStatus createDataFile(const fs::path& file) {
 
 StoreStatus readContents(const fs::path& file, FileContents& out) {
   Db db;
-  StoreStatus st = openOurs(file, db);
-  if (st != StoreStatus::Ok) return st;
-  st = db.exec("BEGIN");
+  StoreStatus st = openOursAndBegin(file, db, "BEGIN");
   if (st != StoreStatus::Ok) return st;
   st = readContentsIn(db, out);
   if (st != StoreStatus::Ok) {
@@ -456,9 +462,7 @@ StoreStatus writeDataSet(const fs::path& file, const DataSetImage& im, StoreMode
                          FileContents* contents) {
   if (replaced) *replaced = false;
   Db db;
-  StoreStatus st = openOurs(file, db);
-  if (st != StoreStatus::Ok) return st;
-  st = db.exec("BEGIN IMMEDIATE");
+  StoreStatus st = openOursAndBegin(file, db, "BEGIN IMMEDIATE");
   if (st != StoreStatus::Ok) return st;
 
   auto fail = [&](StoreStatus why) {
@@ -505,9 +509,7 @@ StoreStatus writeDataSet(const fs::path& file, const DataSetImage& im, StoreMode
 
 StoreStatus readDataSet(const fs::path& file, const std::string& name, DataSetImage& im) {
   Db db;
-  StoreStatus st = openOurs(file, db);
-  if (st != StoreStatus::Ok) return st;
-  st = db.exec("BEGIN");
+  StoreStatus st = openOursAndBegin(file, db, "BEGIN");
   if (st != StoreStatus::Ok) return st;
   auto fail = [&](StoreStatus why) {
     db.rollback();
@@ -594,9 +596,7 @@ StoreStatus readDataSet(const fs::path& file, const std::string& name, DataSetIm
 
 StoreStatus removeDataSet(const fs::path& file, const std::string& name, FileContents* contents) {
   Db db;
-  StoreStatus st = openOurs(file, db);
-  if (st != StoreStatus::Ok) return st;
-  st = db.exec("BEGIN IMMEDIATE");
+  StoreStatus st = openOursAndBegin(file, db, "BEGIN IMMEDIATE");
   if (st != StoreStatus::Ok) return st;
   auto fail = [&](StoreStatus why) {
     db.rollback();
@@ -623,9 +623,7 @@ StoreStatus removeDataSet(const fs::path& file, const std::string& name, FileCon
 
 StoreStatus writeFollowingFile(const fs::path& file, const std::string& following) {
   Db db;
-  StoreStatus st = openOurs(file, db);
-  if (st != StoreStatus::Ok) return st;
-  st = db.exec("BEGIN IMMEDIATE");
+  StoreStatus st = openOursAndBegin(file, db, "BEGIN IMMEDIATE");
   if (st != StoreStatus::Ok) return st;
   Stmt s(db, "INSERT OR REPLACE INTO fileInfo(id, followingFile) VALUES (1, ?1)");
   if (!s.ok()) {
