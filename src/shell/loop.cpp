@@ -110,14 +110,20 @@ static void cmdPrinter() {
   SOPTRM();
 }
 
+// FORWARD's work, also the end of INVERT: every active point, the
+// synthetic heads, the short listing.
+static void forwardSequence() {
+  analysisWindow.setAll(activeObs.fitCount);
+  CALC();
+  showShort();
+}
+
 static void cmdForward() {
   if (modelParams.modelType != 1) {
     MSGWRN(" FORWARD command not applicable to current model type");
     return;
   }
-  analysisWindow.setAll(activeObs.fitCount);
-  CALC();
-  showShort();
+  forwardSequence();
 }
 
 static void cmdInvert() {
@@ -147,9 +153,7 @@ static void cmdInvert() {
   consoleLine("");
   analysisWindow.setAll(activeObs.fitCount);
   INVERT(int16_t(n), inversionSettings.minImprovement, inversionSettings.targetPercent, false);
-  analysisWindow.setAll(activeObs.fitCount);
-  CALC();
-  showShort();
+  forwardSequence();
 }
 
 static void cmdShow() {
@@ -332,6 +336,15 @@ static void showDirectory() {
 
 static void cmdEdit();
 
+// VIEW and PLOTTER, either with PLATE: the plot on the screen or on paper.
+static void plotCommand(bool hardcopy) {
+  L.hardcopyRequest = hardcopy;
+  L.screenRequest = !hardcopy;
+  plate.plateMode = isSecond(cmd::PLATE);
+  PLOTD(L.hardcopyRequest, L.screenRequest, true, true, 0.0f);
+  plate.plateMode = false;
+}
+
 // PLOTTER IS and SET PLOTTER: choose the hardcopy device and its port.
 static void choosePlotter() {
   Text<16> port;
@@ -404,22 +417,14 @@ static void dispatch() {
     if (isSecond(cmd::IS)) {
       choosePlotter();
     } else if (L.secondWord.isBlank() || isSecond(cmd::PLATE)) {
-      L.hardcopyRequest = true;
-      L.screenRequest = false;
-      plate.plateMode = isSecond(cmd::PLATE);
-      PLOTD(L.hardcopyRequest, L.screenRequest, true, true, 0.0f);
-      plate.plateMode = false;
+      plotCommand(true);
       statusFlags.pausePending = statusFlags.menuMode;
     } else {
       invalidWord(L.secondWord);
     }
   } else if (isCmd(cmd::VIEW)) {
     if (L.secondWord.isBlank() || isSecond(cmd::PLATE)) {
-      L.hardcopyRequest = false;
-      L.screenRequest = true;
-      plate.plateMode = isSecond(cmd::PLATE);
-      PLOTD(L.hardcopyRequest, L.screenRequest, true, true, 0.0f);
-      plate.plateMode = false;
+      plotCommand(false);
     } else {
       invalidWord(L.secondWord);
     }
