@@ -28,28 +28,6 @@ wait_alternate() {
 # Lines of the program's screen holding the shell prompt.
 prompts() { screen | grep -c 'C:\\=>'; }
 
-act() {
-  local before i
-  before=$(screen)
-  "${T[@]}" send-keys -t "$PANE" "$@"
-  for ((i = 0; i < 20; i++)); do
-    [[ $(screen) != "$before" ]] && return 0
-    sleep 0.1
-  done
-}
-
-at_prompt() {
-  local i x y line pos=""
-  for ((i = 0; i < 3; i++)); do
-    read -r x y < <("${T[@]}" display-message -p -t "$PANE" '#{cursor_x} #{cursor_y}')
-    line=$(screen | sed -n "$((y + 1))p")
-    [[ $line == " COMMAND?"* && $x == 9 ]] || return 1
-    [[ -z $pos || $pos == "$x $y" ]] || return 1
-    pos="$x $y"
-    sleep 0.1
-  done
-}
-
 # Start-up questions, then EXIT > COMMAND to command mode.
 reach_prompt() {
   local i s

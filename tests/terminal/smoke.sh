@@ -9,31 +9,6 @@ PANE="smoke:idle.0"
 # shellcheck source=tmux_common.sh
 source "$(dirname "$0")/tmux_common.sh"
 
-# Send keys and wait (up to 2 s) until the screen shows their effect.
-act() {
-  local before i
-  before=$(screen)
-  "${T[@]}" send-keys -t "$PANE" "$@"
-  for ((i = 0; i < 20; i++)); do
-    [[ $(screen) != "$before" ]] && return 0
-    sleep 0.1
-  done
-}
-
-# The cursor waits right after a " COMMAND?" prompt, and has done so for a
-# moment (keys typed while a command still runs may be flushed).
-at_prompt() {
-  local i x y line pos=""
-  for ((i = 0; i < 3; i++)); do
-    read -r x y < <("${T[@]}" display-message -p -t "$PANE" '#{cursor_x} #{cursor_y}')
-    line=$(screen | sed -n "$((y + 1))p")
-    [[ $line == " COMMAND?"* && $x == 9 ]] || return 1
-    [[ -z $pos || $pos == "$x $y" ]] || return 1
-    pos="$x $y"
-    sleep 0.1
-  done
-}
-
 # Bring the program to its " COMMAND?" prompt: answer the start-up drive
 # question and key pauses, and leave the menu through EXIT > COMMAND
 # (revert to command mode).
