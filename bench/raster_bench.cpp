@@ -12,7 +12,7 @@
 #include "plot/plotter.h"
 #include "plot/rasterizer.h"
 #include "plot/screen.h"
-#include "shell/config.h"
+#include "command/config.h"
 
 namespace {
 

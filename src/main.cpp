@@ -14,7 +14,7 @@
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "platform/terminal/terminal.h"
-#include "shell/program.h"
+#include "command/program.h"
 
 namespace {
 

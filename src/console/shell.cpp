@@ -16,7 +16,7 @@
 #include "console/console.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
-#include "shell/statement.h"
+#include "console/statement.h"
 
 extern char** environ;
 

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/format.h"
-#include "dataset/field.h"
+#include "console/field.h"
 
 void NOBOUT(int row, int col, float value, int i, int imax, int width) {
   if (i < 1) return;

@@ -22,7 +22,7 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "reports/report.h"
-#include "shell/paths.h"
+#include "files/paths.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,8 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "reports/report.h"
-#include "shell/paths.h"
-#include "shell/statement.h"
+#include "files/paths.h"
+#include "console/statement.h"
 
 namespace fs = std::filesystem;
 

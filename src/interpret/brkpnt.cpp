@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "dataset/dataset.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "interpret/crosshair.h"
 #include "interpret/plotd.h"
 #include "interpret/rltime.h"

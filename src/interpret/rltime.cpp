@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "dataset/dataset.h"
-#include "dataset/field.h"
-#include "dataset/forms.h"
+#include "console/field.h"
+#include "editors/forms.h"
 #include "interpret/crosshair.h"
 #include "interpret/plotd.h"
 #include "inversion/invert.h"

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/format.h"
 #include "dataset/dataset.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "inversion/leastsq.h"
 #include "models/forward.h"
 #include "models/units.h"

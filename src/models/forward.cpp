@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "dataset/dataset.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "models/cooper.h"
 #include "models/units.h"
 

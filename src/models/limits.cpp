@@ -3,10 +3,10 @@
 
 #include "console/console.h"
 #include "console/format.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "models/cooper.h"
 #include "reports/report.h"
-#include "shell/statement.h"
+#include "console/statement.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cctype>
 
 #include "console/console.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "models/units.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "dataset/dataset.h"
-#include "dataset/field.h"
+#include "console/field.h"
 
 AxisSettings axisSettings;
 AxisSettings savedAxisSettings;

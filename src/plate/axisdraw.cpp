@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/format.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "plate/axes.h"
 #include "plot/plotcalls.h"
 

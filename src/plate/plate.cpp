@@ -9,11 +9,11 @@
 
 #include "console/console.h"
 #include "console/format.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "plate/axes.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
-#include "shell/paths.h"
+#include "files/paths.h"
 
 Plate plate;
 bool plateUnitsInches = true;

@@ -11,7 +11,7 @@
 #include "plot/plotcalls.h"
 #include "plot/plotter.h"
 #include "reports/report.h"
-#include "shell/statement.h"
+#include "console/statement.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <optional>
 
 #include "console/console.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "plot/plotcalls.h"
 #include "reports/report.h"
-#include "shell/config.h"
-#include "shell/paths.h"
-#include "shell/statement.h"
+#include "command/config.h"
+#include "files/paths.h"
+#include "console/statement.h"
 
 PlotterPort plotterPort;
 void (*rasterSetupDialog)() = nullptr;

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "console/console.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "platform/devices.h"
 #include "plot/plotcalls.h"
 #include "plot/plotter.h"
 #include "plot/rasterstore.h"
 #include "plot/screen.h"
-#include "shell/config.h"
+#include "command/config.h"
 
 RasterSettings rasterSettings;
 

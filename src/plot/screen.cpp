@@ -6,13 +6,13 @@
 #include <string>
 
 #include "console/console.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "platform/video.h"
 #include "plot/plotcalls.h"
 #include "plot/strokefont.h"
 #include "reports/report.h"
-#include "shell/config.h"
-#include "shell/statement.h"
+#include "command/config.h"
+#include "console/statement.h"
 
 ScreenDevice screenDevice;
 RasterRunHook rasterRunHook = nullptr;

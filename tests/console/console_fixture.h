@@ -11,7 +11,7 @@
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "platform/video.h"
-#include "shell/statement.h"
+#include "console/statement.h"
 
 struct ScreenShot {
   std::vector<vpc::Cell> cells;

@@ -4,7 +4,7 @@
 
 #include "console/console_fixture.h"
 #include "platform/speaker.h"
-#include "shell/program.h"
+#include "command/program.h"
 
 class EditorTest : public ConsoleTest {
  protected:

@@ -13,7 +13,7 @@
 #include "files/image.h"
 #include "models/forward.h"
 #include "models/units.h"
-#include "shell/scratch_drive.h"
+#include "support/scratch_drive.h"
 
 class FilesTest : public ScratchDriveTest {
  protected:

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dataset/dataset.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "interpret/brkpnt.h"
 #include "interpret/crosshair.h"
 #include "interpret/plot_fixture.h"

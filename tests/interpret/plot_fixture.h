@@ -24,7 +24,7 @@
 #include "plot/plotcalls.h"
 #include "plot/plotter.h"
 #include "plot/screen.h"
-#include "shell/config.h"
+#include "command/config.h"
 
 // Screen colours of the plot's colour indices on this card.
 constexpr int kFrameColour = 11;        // index 6

@@ -16,7 +16,7 @@
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "reports/report.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "dataset/dataset.h"
 #include "models/units.h"
-#include "shell/program.h"
+#include "command/program.h"
 
 namespace {
 

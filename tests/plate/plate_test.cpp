@@ -6,7 +6,7 @@
 
 #include "dataset/editor_fixture.h"
 #include "plate/axes.h"
-#include "shell/scratch_drive.h"
+#include "support/scratch_drive.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "platform/keyboard.h"
 #include "plot/plotcalls.h"
 #include "plot/screen.h"
-#include "shell/program.h"
+#include "command/program.h"
 
 struct RecordedPen {
   int x, y, pen;

@@ -5,7 +5,7 @@
 
 #include "plot/plotcalls.h"
 #include "plot/plotter.h"
-#include "shell/scratch_drive.h"
+#include "support/scratch_drive.h"
 
 class HardcopyTest : public ScratchDriveTest {
  protected:

@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "plot/plotter.h"
 #include "plot/screen.h"
-#include "shell/scratch_drive.h"
+#include "support/scratch_drive.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "plot/plotcalls.h"
 #include "plot/strokefont.h"
-#include "shell/scratch_drive.h"
+#include "support/scratch_drive.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/paths.h"
+#include "files/paths.h"
 
 #include <filesystem>
 #include <string>
@@ -6,11 +6,11 @@
 
 #include "console/console.h"
 #include "console/format.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "reports/report.h"
-#include "shell/statement.h"
+#include "console/statement.h"
 
 char defaultDrive = ' ';
 DirectoryWindow directoryWindow;

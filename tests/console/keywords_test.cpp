@@ -1,10 +1,10 @@
-#include "shell/keywords.h"
+#include "console/keywords.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "shell/statement.h"
+#include "console/statement.h"
 
 namespace {
 

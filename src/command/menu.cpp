@@ -1,4 +1,4 @@
-#include "shell/menu.h"
+#include "command/menu.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "console/format.h"
 #include "platform/keyboard.h"
-#include "shell/statement.h"
+#include "console/statement.h"
 
 Text<1200> menuText;
 MenuIndex menuIndex;

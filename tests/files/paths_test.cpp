@@ -1,11 +1,11 @@
-#include "shell/paths.h"
+#include "files/paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "shell/scratch_drive.h"
+#include "support/scratch_drive.h"
 
 class PathsTest : public ScratchDriveTest {
  protected:

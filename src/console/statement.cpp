@@ -1,4 +1,4 @@
-#include "shell/statement.h"
+#include "console/statement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "platform/keyboard.h"
-#include "shell/keywords.h"
+#include "console/keywords.h"
 
 StatementBuffer statementBuffer;
 

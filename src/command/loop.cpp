@@ -1,4 +1,4 @@
-#include "shell/loop.h"
+#include "command/loop.h"
 
 #include <algorithm>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "dataset/dataset.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "interpret/brkpnt.h"
 #include "interpret/mask.h"
 #include "interpret/plotd.h"
@@ -18,7 +18,7 @@
 #include "platform/frontend.h"
 #include "reports/report.h"
 #include "console/shell.h"
-#include "dataset/forms.h"
+#include "editors/forms.h"
 #include "files/ascii.h"
 #include "files/datafile.h"
 #include "plate/axes.h"
@@ -27,13 +27,13 @@
 #include "plate/border.h"
 #include "platform/dos.h"
 #include "plate/plate.h"
-#include "shell/config.h"
-#include "shell/help.h"
-#include "shell/keywords.h"
-#include "shell/paths.h"
-#include "shell/menu.h"
-#include "shell/program.h"
-#include "shell/statement.h"
+#include "command/config.h"
+#include "command/help.h"
+#include "console/keywords.h"
+#include "files/paths.h"
+#include "command/menu.h"
+#include "command/program.h"
+#include "console/statement.h"
 
 LoopState loopState;
 

@@ -1,4 +1,4 @@
-#include "shell/config.h"
+#include "command/config.h"
 
 #include <fstream>
 #include <string>

@@ -14,12 +14,12 @@
 #include <string>
 
 #include "console/console_fixture.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "platform/dos.h"
 #include "reports/report.h"
-#include "shell/config.h"
-#include "shell/keywords.h"
-#include "shell/paths.h"
+#include "command/config.h"
+#include "console/keywords.h"
+#include "files/paths.h"
 
 class ScratchDriveTest : public ConsoleTest {
  protected:

@@ -1,4 +1,4 @@
-#include "shell/menu.h"
+#include "command/menu.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "platform/video.h"
-#include "shell/statement.h"
+#include "console/statement.h"
 
 class MenuIndexTest : public ::testing::Test {
  protected:

@@ -1,4 +1,4 @@
-#include "dataset/field.h"
+#include "console/field.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
-#include "shell/statement.h"
+#include "console/statement.h"
 
 namespace {
 

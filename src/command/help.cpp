@@ -1,4 +1,4 @@
-#include "shell/help.h"
+#include "command/help.h"
 
 #include <unistd.h>
 
@@ -12,11 +12,11 @@
 #include "console/console.h"
 #include "console/format.h"
 #include "dataset/dataset.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "platform/dos.h"
 #include "reports/report.h"
-#include "shell/keywords.h"
-#include "shell/statement.h"
+#include "console/keywords.h"
+#include "console/statement.h"
 
 namespace fs = std::filesystem;
 

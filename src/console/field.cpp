@@ -1,4 +1,4 @@
-#include "dataset/field.h"
+#include "console/field.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "console/format.h"
-#include "shell/keywords.h"
-#include "shell/statement.h"
+#include "console/keywords.h"
+#include "console/statement.h"
 
 FieldState fieldState;
 

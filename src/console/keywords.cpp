@@ -1,4 +1,4 @@
-#include "shell/keywords.h"
+#include "console/keywords.h"
 
 #include "console/console.h"
 

@@ -1,11 +1,11 @@
-#include "shell/help.h"
+#include "command/help.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/keywords.h"
-#include "shell/scratch_drive.h"
+#include "console/keywords.h"
+#include "support/scratch_drive.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dataset/forms.h"
+#include "editors/forms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/config.h"
+#include "command/config.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/break.h"
-#include "shell/scratch_drive.h"
+#include "support/scratch_drive.h"
 
 namespace {
 

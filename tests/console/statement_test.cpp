@@ -1,11 +1,11 @@
-#include "shell/statement.h"
+#include "console/statement.h"
 
 #include <gtest/gtest.h>
 
 #include "console/console.h"
 #include "console/console_fixture.h"
 #include "platform/speaker.h"
-#include "shell/keywords.h"
+#include "console/keywords.h"
 
 namespace {
 

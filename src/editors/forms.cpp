@@ -1,4 +1,4 @@
-#include "dataset/forms.h"
+#include "editors/forms.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/format.h"
 #include "dataset/dataset.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "dataset/worksheet.h"
 #include "models/units.h"
 #include "plate/axes.h"

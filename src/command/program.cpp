@@ -1,8 +1,8 @@
-#include "shell/program.h"
+#include "command/program.h"
 
 #include "console/console.h"
 #include "dataset/dataset.h"
-#include "dataset/field.h"
+#include "console/field.h"
 #include "interpret/crosshair.h"
 #include "inversion/invert.h"
 #include "models/units.h"
@@ -22,12 +22,12 @@
 #include "plot/rasterizer.h"
 #include "plot/plotter.h"
 #include "plot/screen.h"
-#include "shell/config.h"
-#include "shell/keywords.h"
-#include "shell/paths.h"
-#include "shell/loop.h"
-#include "shell/menu.h"
-#include "shell/statement.h"
+#include "command/config.h"
+#include "console/keywords.h"
+#include "files/paths.h"
+#include "command/loop.h"
+#include "command/menu.h"
+#include "console/statement.h"
 
 void VARNOK() {
   startUp();
