@@ -12,7 +12,7 @@
 #include "plot/plotter.h"
 #include "plot/rasterizer.h"
 #include "plot/screen.h"
-#include "command/config.h"
+#include "files/defaults.h"
 
 namespace {
 

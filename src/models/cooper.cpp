@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/format.h"
-#include "reports/report.h"
+#include "console/lines.h"
 
 CooperSettings cooperSettings;
 ResponseTable responseTable;

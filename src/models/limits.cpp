@@ -5,7 +5,7 @@
 #include "console/format.h"
 #include "console/field.h"
 #include "models/cooper.h"
-#include "reports/report.h"
+#include "console/lines.h"
 #include "console/statement.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/dos.h"
 #include "plot/plotcalls.h"
 #include "reports/report.h"
-#include "command/config.h"
+#include "files/defaults.h"
 #include "files/paths.h"
 #include "console/statement.h"
 

@@ -11,7 +11,7 @@
 #include "plot/plotter.h"
 #include "plot/rasterstore.h"
 #include "plot/screen.h"
-#include "command/config.h"
+#include "files/defaults.h"
 
 RasterSettings rasterSettings;
 

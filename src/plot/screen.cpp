@@ -11,7 +11,7 @@
 #include "plot/plotcalls.h"
 #include "plot/strokefont.h"
 #include "reports/report.h"
-#include "command/config.h"
+#include "files/defaults.h"
 #include "console/statement.h"
 
 ScreenDevice screenDevice;

@@ -1,24 +1,18 @@
-// Paged listings on the screen and the printer, and the two line channels
-// they write to: the console ("CON") and the printer (printerName).
+// Paged listings on the screen and the printer, and the printer channel
+// (printerName) beside the console one.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/lines.h"
 #include "console/text.h"
 #include "platform/devices.h"
 
 // Device or file that PRINTER writes to; PRINTER IS sets it.
 extern Text<16> printerName;
 
-// The console channel, opened on "CON" the first time it is wanted (the
-// command loop may open it at start-up by calling this).
-vpc::OutputChannel& consoleChannel();
-// One output line on the console: text and a line end.
-void consoleLine(std::string_view text);
-// Text on the console without a line end (prompts).
-void consoleWrite(std::string_view text);
 
 // Printer channel: open (closing it first if open) on printerName; false
 // when the device or file cannot be opened. closePrinter() flushes and closes.

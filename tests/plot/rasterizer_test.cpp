@@ -11,7 +11,7 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "command/config.h"
+#include "files/defaults.h"
 
 namespace {
 
