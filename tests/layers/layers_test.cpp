@@ -1,0 +1,102 @@
+// Every #include of src/ points at the file's own folder or one beneath it
+// in src/layers.txt, and every folder of src/ is listed there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> readLayers(const fs::path& file) {
+  std::vector<std::string> layers;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    layers.push_back(line);
+  }
+  return layers;
+}
+
+// One message per include that reaches upwards or per folder missing from
+// the list; empty when the tree stands in its layers.
+std::vector<std::string> layerViolations(const fs::path& src) {
+  std::vector<std::string> layers = readLayers(src / "layers.txt");
+  auto rank = [&](const std::string& folder) -> int {
+    auto it = std::find(layers.begin(), layers.end(), folder);
+    return it == layers.end() ? -1 : int(it - layers.begin());
+  };
+  std::vector<std::string> found;
+  if (layers.empty()) return {"no layers in " + (src / "layers.txt").string()};
+  for (const auto& entry : fs::directory_iterator(src)) {
+    if (entry.is_directory() && rank(entry.path().filename().string()) < 0)
+      found.push_back("folder " + entry.path().filename().string() + " is not in layers.txt");
+  }
+  const std::regex include(R"(^\s*#\s*include\s*"([a-z_]+)/[^"]*")");
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    fs::path rel = fs::relative(entry.path(), src);
+    if (rel.begin() == rel.end() || std::next(rel.begin()) == rel.end()) continue;  // main.cpp
+    std::string own = rel.begin()->string();
+    int ownRank = rank(own);
+    if (ownRank < 0) continue;  // reported above
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include)) continue;
+      int target = rank(m[1].str());
+      if (target > ownRank)
+        found.push_back(rel.string() + ":" + std::to_string(n) + " includes " + m[1].str() +
+                        "/, a folder above " + own + "/");
+    }
+  }
+  return found;
+}
+
+struct ScratchTree {
+  fs::path root = fs::temp_directory_path() / ("varnok-layers-" + std::to_string(::getpid()));
+  ScratchTree() {
+    fs::remove_all(root);
+    fs::create_directories(root / "platform");
+    fs::create_directories(root / "console");
+    write("layers.txt", "# bottom first\nplatform\nconsole\n");
+    write("platform/video.h", "#pragma once\n");
+    write("console/screen.cpp", "#include \"console/screen.h\"\n#include \"platform/video.h\"\n");
+  }
+  ~ScratchTree() { fs::remove_all(root); }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+};
+
+}  // namespace
+
+TEST(Layers, SourceTreeIncludesOnlyDownwards) {
+  std::vector<std::string> found = layerViolations(fs::path(VARNOK_SOURCE_DIR) / "src");
+  std::string all;
+  for (const auto& f : found) all += f + "\n";
+  EXPECT_TRUE(found.empty()) << all;
+}
+
+TEST(Layers, CheckCatchesAWrongIncludeAndAnUnlistedFolder) {
+  ScratchTree t;
+  EXPECT_TRUE(layerViolations(t.root).empty());
+
+  // The lower folder reaching up, also with spaces after the hash.
+  t.write("platform/dos.cpp", "#include <cstdio>\n  #  include \"console/screen.h\"\n");
+  std::vector<std::string> found = layerViolations(t.root);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0].find("platform/dos.cpp:2 includes console/"), std::string::npos) << found[0];
+
+  fs::remove(t.root / "platform/dos.cpp");
+  fs::create_directories(t.root / "extras");
+  found = layerViolations(t.root);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0].find("extras"), std::string::npos);
+}
