@@ -4,15 +4,8 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "plot/autocad.h"
-#include "plot/calcomp.h"
-#include "plot/dmpl.h"
-#include "plot/geosoft.h"
-#include "plot/hpgl.h"
-#include "plot/plotcall.h"
+#include "plot/drivers.h"
 #include "plot/plotter.h"
-#include "plot/postscript.h"
-#include "plot/rasterizer.h"
 #include "plot/screen.h"
 
 PlotDevice plotDevice;
@@ -26,38 +19,14 @@ namespace {
 // plotters, the saved port name (blank for the others).
 int16_t currentPlotter(Text<16>& port) { return IPLSET(false, port); }
 
-// The dot-matrix printer takes nothing yet; device 99 never gets anything.
+// Device 99 and a device of no row get nothing.
 void lineDriver(int16_t device, float x, float y, int k) {
-  switch (device) {
-    case kCalcompPlotter: PLTXY1(x, y, k); break;
-    case kHp7475Plotter: PLTXY2(x, y, k, false); break;
-    case kPlotcall1Plotter: PLTXY3(x, y, k); break;
-    case kPlotcall2Plotter: PLTXY4(x, y, k); break;
-    case kDmplPlotter: PLTXY5(x, y, k); break;
-    case kAutocadPlotter: PLTXY6(x, y, k); break;
-    case kGeosoftPlotter: PLTXY8(x, y, k); break;
-    case kDraftmasterPlotter: PLTXY2(x, y, k, true); break;
-    case kPostScriptPlotter: PLTXY9(x, y, k); break;
-    case kDotMatrixPlotter: PLTXY7(x, y, k); break;
-    default: break;
-  }
+  if (const HardcopyDriver* d = hardcopyDriver(device)) d->line(x, y, k);
 }
 
 void textDriver(int16_t device, float x, float y, float height, std::string_view text, float& angle,
                 int nchar) {
-  switch (device) {
-    case kCalcompPlotter: SYMBL1(x, y, height, text, angle, nchar); break;
-    case kPlotcall1Plotter: SYMBL3(x, y, height, text, angle, nchar); break;
-    case kPlotcall2Plotter: SYMBL4(x, y, height, text, angle, nchar); break;
-    case kDmplPlotter: SYMBL5(x, y, height, text, angle, nchar); break;
-    case kAutocadPlotter: SYMBL6(x, y, height, text, angle, nchar); break;
-    case kGeosoftPlotter: SYMBL8(x, y, height, text, angle, nchar); break;
-    case kHp7475Plotter:
-    case kDraftmasterPlotter: SYMBL2(x, y, height, text, angle, nchar); break;
-    case kPostScriptPlotter: SYMBL9(x, y, height, text, angle, nchar); break;
-    case kDotMatrixPlotter: SYMBL7(x, y, height, text, angle, nchar); break;
-    default: break;
-  }
+  if (const HardcopyDriver* d = hardcopyDriver(device)) d->text(x, y, height, text, angle, nchar);
 }
 
 // ---------------------------------------------------------------- screen side
@@ -120,7 +89,13 @@ void PLOTXY(float x, float y, int ipen) {
   PLOTI(d.pixelX, d.pixelY, k);
 }
 
-void PLTCOL(int n) { PLOTI(plotDevice.pixelX, plotDevice.pixelY, n + 100); }
+void PLTCOL(int n) {
+  // Devices that draw in colour follow the screen's line colour.
+  if (plotDevice.outputMode >= 0)
+    if (const HardcopyDriver* d = hardcopyDriver(plotDevice.hardcopyDevice); d && d->colour)
+      d->colour(n);
+  PLOTI(plotDevice.pixelX, plotDevice.pixelY, n + 100);
+}
 
 void TXTCOL(int n) { PLOTI(plotDevice.pixelX, plotDevice.pixelY, n + 200); }
 

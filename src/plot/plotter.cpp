@@ -10,6 +10,7 @@
 #include "console/field.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
+#include "plot/drivers.h"
 #include "plot/plotcalls.h"
 #include "reports/report.h"
 #include "files/defaults.h"
@@ -21,13 +22,19 @@ void (*rasterSetupDialog)() = nullptr;
 
 namespace {
 
-constexpr std::string_view kPlotterMenu =
-    "CURRENT SUPPORTED PLOTTERS ARE AS FOLLOWS:;  ;   1 - Calcomp Model 81   ;   2 - Hewlett "
-    "Packard 7475 or Equivalent  ;   3 - Golden Software PLOTCALL version 1 printer package   ;  "
-    " 4 - Golden Software PLOTCALL ver. 2, 3 printer package ;   5 - Houston Instruments DMPnn, "
-    "DM/PL IV commands ;   6 - AutoCad Script File (.SCR)   ;   7 - HP 7596A (Draftmaster II) or "
-    "equivalent   ;   8 - Epson compatible dot matrix printer;   9 - GEOSOFT Neutral plot file   ; "
-    "  A - Postscript compatible plot file;;   <esc> - Null Device - Abort Plot";
+// The menu lists the devices in their table's order.
+std::string plotterMenu() {
+  std::string menu = "CURRENT SUPPORTED PLOTTERS ARE AS FOLLOWS:;  ";
+  for (const HardcopyDriver& d : hardcopyDrivers())
+    menu += ";   " + std::string(1, d.key) + " - " + std::string(d.title);
+  return menu + ";;   <esc> - Null Device - Abort Plot";
+}
+
+std::string plotterKeys() {
+  std::string keys;
+  for (const HardcopyDriver& d : hardcopyDrivers()) keys += d.key;
+  return keys + "\x1b";
+}
 
 constexpr std::string_view kPortNote =
     "BE SURE TO SET THE PLOTTER PORT PARAMETERS BEFORE;PROGRAM EXECUTION.  For instance, your "
@@ -63,11 +70,11 @@ std::unique_ptr<vpc::OutputChannel> batch;
 constexpr std::string_view kLineEnd = "\r\n";
 
 bool portDriven(int16_t device) {
-  return device == kCalcompPlotter || device == kHp7475Plotter || device == kDmplPlotter ||
-         device == kDraftmasterPlotter;
+  const HardcopyDriver* d = hardcopyDriver(device);
+  return d && d->portDriven;
 }
 
-bool chosen(int16_t device) { return (device >= 1 && device <= 10) || device == kNullPlotter; }
+bool chosen(int16_t device) { return hardcopyDriver(device) || device == kNullPlotter; }
 
 // A message or form window in the middle of the screen, text lines from
 // its third row; the cursor goes back where it was when it closes.
@@ -202,6 +209,15 @@ int32_t toDevice(float p, int32_t limit) {
 
 // ---------------------------------------------------------------- selection
 
+void askPlotRotation() { askRotation(); }
+
+void runRasterSetup() {
+  DefaultsRecord& d = defaultsRecord;
+  d.rasterSetupActive = true;
+  if (rasterSetupDialog) rasterSetupDialog();
+  d.rasterSetupActive = false;
+}
+
 int16_t IPLSET(bool ask, Text<16>& port) {
   DefaultsRecord& d = defaultsRecord;
   bool fromMenu = true;
@@ -210,7 +226,7 @@ int16_t IPLSET(bool ask, Text<16>& port) {
       port = portDriven(currentDevice) ? savedPort : Text<16>();
       return currentDevice;
     }
-    if (d.defaultPlotter >= 1 && d.defaultPlotter <= 10 && d.defaultsLoaded) {
+    if (hardcopyDriver(d.defaultPlotter) && d.defaultsLoaded) {
       currentDevice = d.defaultPlotter;
       savedPort.blank();
       for (int i = 1; i <= 10; ++i) {
@@ -222,22 +238,17 @@ int16_t IPLSET(bool ask, Text<16>& port) {
   }
   if (fromMenu) {
     char key = 0;
-    ASKCHR(kPlotterMenu, int(kPlotterMenu.size()), "123456789A\x1b", 11, key);
+    const std::string menu = plotterMenu(), keys = plotterKeys();
+    ASKCHR(menu, int(menu.size()), keys, int(keys.size()), key);
     // Without a free window slot no menu was shown: nothing to plot on.
-    const bool listed = key == 'A' || (key >= '1' && key <= '9');
-    if (key == 27 || !listed) {
+    const HardcopyDriver* picked = key == 27 ? nullptr : hardcopyDriverByKey(key);
+    if (!picked) {
       currentDevice = kNullPlotter;
       port.blank();
       return currentDevice;
     }
-    currentDevice = key == 'A' ? kPostScriptPlotter : int16_t(key - '0');
-    if (currentDevice == kDotMatrixPlotter) {
-      d.rasterSetupActive = true;
-      if (rasterSetupDialog) rasterSetupDialog();
-      d.rasterSetupActive = false;
-    } else if (currentDevice == kPostScriptPlotter) {
-      askRotation();
-    }
+    currentDevice = picked->device;
+    if (picked->chosen) picked->chosen();
     if (ask || currentDevice != d.defaultPlotter) {
       d.defaultPlotter = currentDevice;
       GTIXDFWrite();

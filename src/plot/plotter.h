@@ -38,6 +38,11 @@ int16_t IPLSETClear();
 // (with rasterSetupActive set around it). Installed by the rasterizer.
 extern void (*rasterSetupDialog)();
 
+// Set-ups the plotter menu runs for the device picked: the PostScript
+// rotation question, the rasterizer's dialog (rasterSetupActive set).
+void askPlotRotation();
+void runRasterSetup();
+
 // Name and open the plot file. name receives the file name (and is shown as
 // the last one when opened is true), opened tells whether this driver has
 // opened PLOTTHEM.BAT already in this run and is set when it does, ext is
