@@ -117,6 +117,19 @@ bool parseWhole(const std::string& text, long& v) {
 
 // ------------------------------------------------------------ lines
 
+// The line at text[at...], ended by LF, CRLF or a lone CR (old Macintosh
+// exports); at moves past the line end.
+bool nextLine(const std::string& text, std::size_t& at, std::string& line) {
+  if (at >= text.size()) return false;
+  std::size_t end = text.find_first_of("\r\n", at);
+  if (end == std::string::npos) end = text.size();
+  line.assign(text, at, end - at);
+  at = end;
+  if (at < text.size() && text[at] == '\r') ++at;
+  if (at < text.size() && text[at] == '\n') ++at;
+  return true;
+}
+
 // What a line's fields are split at: semicolons, else tabs, else commas
 // (outside double quotes), else (0) runs of blanks.
 char fieldDelimiter(const std::string& line) {
@@ -407,9 +420,9 @@ bool readText(const std::string& name) {
   installDataSet(im);
   consoleLine(" " + std::to_string(r.kept) + " OBSERVATIONS READ FROM " + name);
   if (r.kept < r.found) {
-    std::string box = std::to_string(r.found) + " OBSERVATIONS IN " + name + ";" + std::to_string(r.kept) +
-                      " KEPT, SPREAD EVENLY IN LOG TIME";
-    if (r.leftOut > 0) box += ";" + std::to_string(r.leftOut) + " WITHOUT A POSITIVE TIME LEFT OUT";
+    std::string box = std::to_string(r.found) + " OBSERVATIONS IN " + name + ";" + std::to_string(r.kept) + " KEPT";
+    if (r.found - r.leftOut > r.kept) box += ", SPREAD EVENLY IN LOG TIME";
+    if (r.leftOut > 0) box += ";" + std::to_string(r.leftOut) + " WITHOUT A POSITIVE TIME AND HEAD LEFT OUT";
     MSGINF(box);
   }
   return true;
@@ -605,12 +618,11 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
   bool haveHeader = false, plainHeader = false, blankHeader = false;
   std::size_t headerWidth = 0;
 
-  std::istringstream in(text);
   std::string raw;
   int lineNo = 0;
-  while (std::getline(in, raw)) {
+  std::size_t at = 0;
+  while (nextLine(text, at, raw)) {
     ++lineNo;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
     std::string line = trim(raw);
     if (line.empty() || line[0] == '#') continue;
@@ -716,17 +728,24 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
 
   r.found = int(obsRows.size());
   bool thinned = false;
-  if (int(obsRows.size()) > kMaxObservations) {
-    // Only positive times have a place on the logarithmic axis.
+  if (!keyed) {
+    // Only positive times and heads have a place on the logarithmic axes,
+    // and the worksheet takes no other.
     std::vector<Row> positive;
     for (const Row& row : obsRows)
-      if (row.time > 0 && std::isfinite(row.time)) positive.push_back(row);
+      if (row.time > 0 && std::isfinite(row.time) && row.head > 0 && std::isfinite(row.head))
+        positive.push_back(row);
     r.leftOut = int(obsRows.size() - positive.size());
-    std::stable_sort(positive.begin(), positive.end(), [](const Row& a, const Row& b) { return a.time < b.time; });
+    // Keeping none would only replace the data set with an empty one.
+    if (positive.empty()) return fail(0, "NO OBSERVATION WITH A POSITIVE TIME AND HEAD");
+    obsRows.swap(positive);
+  }
+  if (int(obsRows.size()) > kMaxObservations) {
+    std::stable_sort(obsRows.begin(), obsRows.end(), [](const Row& a, const Row& b) { return a.time < b.time; });
     std::vector<float> times;
-    for (const Row& row : positive) times.push_back(row.time);
+    for (const Row& row : obsRows) times.push_back(row.time);
     std::vector<Row> kept;
-    for (int i : thinByLogTime(times, kMaxObservations)) kept.push_back(positive[std::size_t(i)]);
+    for (int i : thinByLogTime(times, kMaxObservations)) kept.push_back(obsRows[std::size_t(i)]);
     obsRows = kept;
     thinned = true;
   }

@@ -161,6 +161,37 @@ TEST_F(AsciiTest, HeaderLinesOverTheColumns) {
   }
 }
 
+// More rows than the table holds, none with a positive time: the data set
+// in memory stays.
+TEST_F(AsciiTest, NoPositiveTimeAmongManyRowsChangesNothing) {
+  std::string text;
+  for (int i = 0; i < 70; ++i) text += std::to_string(-i) + " 0.5\n";
+  writeFile(driveC() / "NEG.TXT", text);
+  fillDistinct(2);
+  DataSetImage before = currentDataSet();
+  auto& k = keys(" ");
+  EXPECT_FALSE(ASCIO(Text<10>("READ"), Text<16>("NEG")));
+  EXPECT_NE(shotWith(k, "NO OBSERVATION WITH A POSITIVE TIME AND HEAD"), nullptr);
+  expectSameDataSet(before, currentDataSet());
+}
+
+// LF, CRLF and a lone CR all end a line, in plain and keyed files.
+TEST_F(AsciiTest, EveryLineEndReads) {
+  for (const char* eol : {"\n", "\r\n", "\r"}) {
+    std::string e = eol;
+    writeFile(driveC() / "ENDS.TXT", "# ends" + e + "time head" + e + "1 0.5" + e + "2 0.4" + e + "3 0.3");
+    keys("");
+    ASSERT_TRUE(ASCIO(Text<10>("READ"), Text<16>("ENDS"))) << int(eol[0]);
+    EXPECT_EQ(obsTable.obsCount, 3) << int(eol[0]);
+    EXPECT_FLOAT_EQ(obsTable.obsHead(3), 0.3f);
+    writeFile(driveC() / "KEYED.TXT", "dataSetName = CR" + e + "observations = 1" + e + "5 0.25 0 0" + e);
+    keys("");
+    ASSERT_TRUE(ASCIO(Text<10>("READ"), Text<16>("KEYED"))) << int(eol[0]);
+    EXPECT_EQ(activeObs.dataSetName.trimmed(), "CR");
+    EXPECT_EQ(obsTable.obsTime(1), 5.0f);
+  }
+}
+
 TEST_F(AsciiTest, ThinningPicksTheNearestInLogTime) {
   // Ten points, four kept: log targets at 1, 2.15, 4.64, 10 (checked by hand).
   std::vector<float> t{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -184,6 +215,8 @@ TEST_F(AsciiTest, UnreadableFilesLeaveTheDataSetAlone) {
       {"dataKind = SLUG\n1 0.5\n", "FILE BAD.TXT, LINE 2:", "KEY = VALUE EXPECTED"},
       {"time,head\n", "FILE BAD.TXT:", "NO LINES OF TIME AND HEAD FOUND"},
       {"", "FILE BAD.TXT:", "THE FILE IS EMPTY"},
+      // Rows that would all be left out: nothing to replace the data set with.
+      {"0 0.5\n-1 0.4\n2 0\n", "FILE BAD.TXT:", "NO OBSERVATION WITH A POSITIVE TIME AND HEAD"},
   };
   fillDistinct(4);
   DataSetImage before = currentDataSet();
