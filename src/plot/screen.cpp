@@ -46,7 +46,10 @@ constexpr std::string_view kCardMenu =
     "6 - Toshiba T-3100 Super Resolution Card (400 x 640);"
     "7 - Tecmar Graphics Master Hi-Res Card (400 x 640) ;"
     "8 - IBM Color VGA Hi-Res Analog Card (480 x 640)"
-    "; **** WARNING **** DAMAGE COULD RESULT FROM WRONG CHOICE!";
+    "; **** WARNING **** DAMAGE COULD RESULT FROM WRONG CHOICE!"
+    // Nobody has the cards any more: say which suit a terminal window.
+    ";;  In a terminal window pick 3 or 8. For another card later,"
+    ";  press \"?\" at the start-up question about the defaults.";
 // Ctrl-T is taken too, unlisted: the custom mode entry.
 constexpr std::string_view kCardKeys = "12345678\x14";
 constexpr char kCtrlT = 20;

@@ -134,6 +134,7 @@ TEST_F(ScreenGraphicsTest, CardMenuChoiceIsStoredInTheDefaults) {
   ASSERT_NE(shotWith(k, "3 - IBM Color Extended Graphics Adapter (350 x 640)"), nullptr);
   const ScreenShot* menu = shotWith(k, "**** WARNING **** DAMAGE COULD RESULT FROM WRONG CHOICE!");
   ASSERT_NE(menu, nullptr);
+  EXPECT_NE(shotWith(k, "In a terminal window pick 3 or 8."), nullptr);
   EXPECT_EQ(screenDevice.screenCard, 3);
   EXPECT_EQ(screenDevice.videoMode, 16);
   EXPECT_EQ(screenDevice.maxPixelX, 639);
