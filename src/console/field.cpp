@@ -67,6 +67,7 @@ void EBDLIN(char* buffer, int width, int& key) {
   int startRow = 0, startCol = 0;
   GETCUR(startRow, startCol);
   key = 0;
+  fieldState.editUnchanged = false;
 
   std::array<int16_t, 2 * 80> save{};
   bool strip = false;
@@ -131,6 +132,8 @@ void EBDLIN(char* buffer, int width, int& key) {
   if (ch == 0 && scan == 0x3C) {
     RDSCRN(fieldState.fieldRow, fieldState.fieldCol, buffer, width);
     takeStripDown();
+    char shown[80], edited[80];
+    std::copy_n(buffer, width, shown);
     if (fieldState.numericField) {
       int first = FSTNBK(buffer, width);
       if (first > 1) {
@@ -138,7 +141,14 @@ void EBDLIN(char* buffer, int width, int& key) {
         PUTNST(fieldState.fieldRow, fieldState.fieldCol, buffer, width);
       }
     }
+    std::copy_n(buffer, width, edited);
     STREFS(fieldState.fieldRow, fieldState.fieldCol, buffer, width);
+    // The screen shows a rounded value; reading it back would change an
+    // untouched field. Put the field back as it was shown instead.
+    if (std::equal(buffer, buffer + width, edited)) {
+      fieldState.editUnchanged = true;
+      PUTNST(fieldState.fieldRow, fieldState.fieldCol, shown, width);
+    }
     fieldState.editExisting = true;
     // Enter ends the in-place edit as it ends typing: reported as 0.
     key = lastScanCode == 0x1C ? 0 : lastScanCode;
@@ -237,9 +247,11 @@ void prepareField(int row, int col, bool numeric) {
 }
 
 // The shared loop of the number fields. Value is float or int16_t.
+// readShown: an unedited F2 entry is read from the screen all the same (the
+// caller put up a number that is not the value).
 template <class Value, class Read, class Show>
 void numberField(int row, int col, Value& value, int width, double low, double high,
-                 double shownLimit, Value none, Read read, Show show) {
+                 double shownLimit, Value none, Read read, Show show, bool readShown = false) {
   if (width > 18) width = 20;
   prepareField(row, col, true);
   SETCUR(row, col);
@@ -251,7 +263,7 @@ void numberField(int row, int col, Value& value, int width, double low, double h
   for (;;) {
     SETCUR(row, col);
     EBDLIN(buf, width, lastScanCode);
-    if (isBlank(buf, width)) break;
+    if ((fieldState.editUnchanged && !readShown) || isBlank(buf, width)) break;
     UPCASE(buf, width);
     if (isNoneWord(buf, width)) {
       v = none;
@@ -287,16 +299,22 @@ void GETFPN(int row, int col, float& value, int width, float low, float high) {
       [](int r, int c, float v, int w) { FPNOUT(r, c, v, w); });
 }
 
-void GETINT(int row, int col, int16_t& value, int width, int low, int high) {
+namespace {
+void integerField(int row, int col, int16_t& value, int width, int low, int high, bool readShown) {
   numberField(
       row, col, value, width, low, high, kNoneIntShown, kNoneInt,
       [](std::string_view s, int16_t& v) { return readInt(s, v); },
-      [](int r, int c, int16_t v, int w) { INTOUT(r, c, v, w); });
+      [](int r, int c, int16_t v, int w) { INTOUT(r, c, v, w); }, readShown);
+}
+}  // namespace
+
+void GETINT(int row, int col, int16_t& value, int width, int low, int high) {
+  integerField(row, col, value, width, low, high, false);
 }
 
 void GETINTEdit(int row, int col, int16_t& value, int width, int low, int high) {
   fieldState.editExisting = true;
-  GETINT(row, col, value, width, low, high);
+  integerField(row, col, value, width, low, high, true);
 }
 
 void GETSTR(int row, int col, char* text, int width) {

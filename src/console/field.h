@@ -16,6 +16,9 @@ struct FieldState {
   bool markRight = false;     // the strip goes right of the field, not below
   bool editExisting = false;  // start (or continue) by editing the shown contents (F2)
   bool numericField = false;  // F2 editing left-justifies the shown number first
+  // Set by the line editor: the F2 edit ended with the text it read from the
+  // screen, so the field keeps its value as stored, not as shown.
+  bool editUnchanged = false;
 };
 extern FieldState fieldState;
 

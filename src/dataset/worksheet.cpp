@@ -131,6 +131,7 @@ class Sheet {
     EBDLIN(buf, width_, key);
     fieldState.editExisting = false;
     PAINT(s, c, width_, attr);
+    if (fieldState.editUnchanged) return true;
     UPCASE(buf, width_);
     std::string_view entry = trimmed(std::string_view(buf, std::size_t(width_)));
     if (entry.empty()) return true;

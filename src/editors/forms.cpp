@@ -52,19 +52,26 @@ void SEFS1(char* text, int width) {
 
 void SEFS1Number(float& value, int width, float /*low*/, float /*high*/) {
   width = std::clamp(width, 0, 80);
+  // The report's text of the value, put back when the field is only passed
+  // (FPNOUT would show 0.560 as 0.56).
+  char shown[80];
+  RDSCRN(fieldState.fieldRow, fieldState.fieldCol, shown, width);
   char buf[80];
   for (;;) {
     headerEntry(buf, width, true);
-    if (blankIn(buf, width)) break;
+    if (fieldState.editUnchanged || blankIn(buf, width)) {
+      PUTNST(fieldState.fieldRow, fieldState.fieldCol, shown, width);
+      break;
+    }
     float v = 0;
     if (readReal(std::string_view(buf, std::size_t(width)), v)) {
       value = v;
+      FPNOUT(fieldState.fieldRow, fieldState.fieldCol, value, width);
       break;
     }
     warn();
-    FPNOUT(fieldState.fieldRow, fieldState.fieldCol, value, width);
+    PUTNST(fieldState.fieldRow, fieldState.fieldCol, shown, width);
   }
-  FPNOUT(fieldState.fieldRow, fieldState.fieldCol, value, width);
   PAINT(fieldState.fieldRow, fieldState.fieldCol, width, ScreenColours(1));
 }
 

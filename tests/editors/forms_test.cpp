@@ -74,7 +74,7 @@ TEST_F(FormsTest, HeaderNumbersTakeWhatReadsAndKeepTheOldValueOtherwise) {
   INFEFS();
   EXPECT_EQ(wellInfo.wellDepth, 122.0f);
   EXPECT_EQ(beeps() - before, 2u);
-  EXPECT_EQ(cells(k.shots.back(), 7, 65, 7), "    122");
+  EXPECT_EQ(cells(k.shots.back(), 7, 65, 7), " 122.00");  // the report's text, kept
 
   keys(enters(6) + "1.5E2\n\n-3\n{END}");  // then waterTable, out of its range
   INFEFS();
@@ -89,6 +89,30 @@ TEST_F(FormsTest, HeaderFieldsEditedInPlaceWithF2) {
   INFEFS();
   EXPECT_EQ(activeObs.dataSetName.str(), "XEFAULT ");
   EXPECT_FLOAT_EQ(activeObs.intakeRadius, 0.76f);  // "0.076" lost its second zero
+}
+
+// A field left alone, or F2 then Enter without an edit, keeps the value as
+// stored (the screen shows it rounded) and the report's text of it.
+TEST_F(FormsTest, UntouchedFieldsKeepTheirValuesAndTheirText) {
+  wellInfo.casingRadius = 0.07625f;
+  wellInfo.initialHead = 0.56f;
+  auto& k = keys(enters(12) + "{F2}\n\n\n{F2}\n{END}");  // casingRadius ... initialHead
+  INFEFS();
+  EXPECT_EQ(wellInfo.casingRadius, 0.07625f);
+  EXPECT_EQ(wellInfo.initialHead, 0.56f);
+  for (int r = 3; r <= 12; ++r) {
+    std::string before = k.shots[0].row(r);
+    EXPECT_EQ(screenRow(r), before.erase(before.find_last_not_of(' ') + 1)) << r;
+  }
+  EXPECT_EQ(cells(k.shots.back(), 11, 19, 7), " 24.000");
+  EXPECT_EQ(cells(k.shots.back(), 12, 19, 7), "  0.560");
+
+  modelParams.param(1) = 0.0005211034f;
+  modelParams.param(2) = 0.0123456789f;
+  keys("{F2}\n{F2}\n{END}");
+  MODEFSValues();
+  EXPECT_EQ(modelParams.param(1), 0.0005211034f);
+  EXPECT_EQ(modelParams.param(2), 0.0123456789f);
 }
 
 TEST_F(FormsTest, EscInTheNameFieldEndsEditData) {
