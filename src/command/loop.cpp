@@ -360,6 +360,7 @@ static void dispatch() {
   } else if (isCmd(cmd::CONVERT)) {
     if (L.warnSecondWord) return invalidWord(L.secondWord);
     CONVUNIT();
+    if (!statusFlags.menuMode) CLRSCR();
     resetStatus();
   } else if (isCmd(cmd::READ) || isCmd(cmd::WRITE)) {
     if (isSecond(cmd::PLATE))
@@ -547,6 +548,12 @@ void commandPass() {
   consoleLine("");
   consoleWrite(" COMMAND?");
   COMEIN(L.commandWord, L.secondWord, L.nameArgument, L.fileArgument);
+  // Esc abandons the line: no command, no complaint, a fresh prompt.
+  if (L.commandWord(1) == 27) {
+    statementBuffer.lineText.blank();
+    statementBuffer.lineLength = statementBuffer.stmtStart = statementBuffer.stmtEnd = 0;
+    return;
+  }
   statusFlags.pausePending = false;
   L.warnSecondWord = !L.secondWord.isBlank() && L.secondWord.view().substr(0, 2) != "NO" &&
                      L.secondWord.view().substr(0, 2) != "YE";

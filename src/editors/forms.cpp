@@ -299,7 +299,11 @@ void editDataSequence() {
   statusFlags.modelCurrent = false;
   statusFlags.resolutionCurrent = false;
   INFEFS();
-  if (lastScanCode == 1) return;
+  // Left with Esc: the form goes, so the next prompt starts on a clean screen.
+  if (lastScanCode == 1) {
+    CLRSCR();
+    return;
+  }
   const Text<10> titles[2] = {caption(kTimeCaptions, unitSettings.curveTimeUnit),
                               caption(kHeadCaptions, unitSettings.curveDistanceUnit)};
   const int16_t minRows[2] = {1, 1};

@@ -98,6 +98,21 @@ TEST(EditorsTest, HeaderForm) {
   EXPECT_TRUE(contains(abc.screen("s"), "WELL DEPTH:  122.00")) << abc.screen("s");
 }
 
+// A form left with Esc (or End) does not stay under the next prompt.
+TEST(EditorsTest, FormsLeftWithEscAreCleared) {
+  struct Case { const char* keys; const char* form; } cases[] = {
+      {"EDIT DATA\n{ESC}", "CLIENT:"},
+      {"CONVERT\n{ESC}", "UNITS:"},
+      {"CONVERT\n{END}", "UNITS:"},
+      {"WRITE\nT.TXT\nREAD\nT.TXT\n\n{ESC}", "CLIENT:"},  // the header form after READ
+  };
+  for (const auto& c : cases) {
+    ScriptRun run = runScript(kToCommandMode + c.keys + "{SNAP s}");
+    EXPECT_TRUE(contains(run.screen("s"), " COMMAND?")) << c.keys << "\n" << run.screen("s");
+    EXPECT_FALSE(contains(run.screen("s"), c.form)) << c.keys << "\n" << run.screen("s");
+  }
+}
+
 TEST(EditorsTest, ModelChooserAndFix) {
   REQUIRE_WIRED("EDIT MODEL");
   REQUIRE_WIRED("FIX");

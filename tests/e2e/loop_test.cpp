@@ -50,6 +50,14 @@ TEST(LoopTest, AbbreviationsRunTheFirstCommandInOrder) {
   }
 }
 
+TEST(LoopTest, EscAbandonsTheTypedLine) {
+  ScriptRun run = runScript(kToCommandMode + "{SNAP before}xyz{ESC}{SNAP s}");
+  EXPECT_FALSE(contains(run.screen("s"), "IS INVALID")) << run.screen("s");
+  EXPECT_EQ(run.meta("s").substr(run.meta("s").find("beeps")),
+            run.meta("before").substr(run.meta("before").find("beeps")));
+  EXPECT_TRUE(contains(run.screen("s"), " COMMAND?xyz\n\n COMMAND?")) << run.screen("s");
+}
+
 TEST(LoopTest, InvertWithANonNumberDoesNotInvert) {
   ScriptRun bad = runScript(kToCommandMode + "invert x\n{SNAP s}");
   EXPECT_TRUE(contains(bad.screen("s"), "\"X         \" IS INVALID"));
