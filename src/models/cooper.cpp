@@ -1,6 +1,9 @@
 #include "models/cooper.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <string>
 
 #include "console/format.h"
@@ -218,4 +221,137 @@ float buildResponseTable(float betaMin, float betaMax) {
   float w1[kSplinePoints], w2[kSplinePoints];
   SPLINP(0.0f, 0, 0.0f, 0.0f, w1, w2);
   return largest;
+}
+
+// ---------------------------------------------------------------- CooperResponse
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kLnUFirst = -50.65687204586900;  // ln 1e-22
+constexpr double kLnStep = 0.01;
+constexpr int kNodeCount = 6450;                    // up to u = 1e6
+// Below this exponent beta u^2 / alpha, exp(-e) = 1 - e + e^2/2 to 1.7e-10.
+constexpr double kTaylorLimit = 1.0e-3;
+constexpr double kCutoff = 50.0;  // exp(-50) = 2e-22: nothing left beyond
+
+struct BesselNode {
+  double u, u2, j0, y0, j1, y1;
+};
+
+// J0, Y0, J1, Y1 at every node, computed on first use.
+const std::vector<BesselNode>& besselNodes() {
+  static const std::vector<BesselNode> nodes = [] {
+    std::vector<BesselNode> v(kNodeCount);
+    for (int i = 0; i < kNodeCount; ++i) {
+      const double u = std::exp(kLnUFirst + kLnStep * i);
+      v[std::size_t(i)] = {u, u * u, std::cyl_bessel_j(0.0, u), std::cyl_neumann(0.0, u),
+                           std::cyl_bessel_j(1.0, u), std::cyl_neumann(1.0, u)};
+    }
+    return v;
+  }();
+  return nodes;
+}
+
+}  // namespace
+
+void CooperResponse::setAlpha(double alpha) {
+  alpha_ = alpha;
+  valid_ = std::isfinite(alpha) && alpha > 0.0;
+  weight_.clear();
+  sum0_.clear();
+  sum2_.clear();
+  sum4_.clear();
+  if (!valid_) return;
+  // The peak narrows slowly as alpha falls; halve the step for tiny alpha.
+  stride_ = alpha >= 1.0e-13 ? 2 : 1;
+  const double h = kLnStep * stride_;
+  const auto& nodes = besselNodes();
+  const std::size_t count = (nodes.size() + std::size_t(stride_) - 1) / std::size_t(stride_);
+  weight_.resize(count);
+  sum0_.resize(count + 1);
+  sum2_.resize(count + 1);
+  sum4_.resize(count + 1);
+  const double a2 = 2.0 * alpha;
+  double s0 = 0, s2 = 0, s4 = 0;
+  sum0_[0] = sum2_[0] = sum4_[0] = 0.0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const BesselNode& n = nodes[k * std::size_t(stride_)];
+    const double p = n.u * n.j0 - a2 * n.j1;
+    const double q = n.u * n.y0 - a2 * n.y1;
+    const double w = h / (p * p + q * q);
+    weight_[k] = w;
+    s0 += w;
+    s2 += w * n.u2;
+    s4 += w * n.u2 * n.u2;
+    sum0_[k + 1] = s0;
+    sum2_[k + 1] = s2;
+    sum4_[k + 1] = s4;
+  }
+}
+
+double CooperResponse::head(double beta) const {
+  double slope;
+  return head(beta, slope);
+}
+
+double CooperResponse::head(double beta, double& slope) const {
+  slope = 0.0;
+  if (std::isnan(beta) || std::isnan(alpha_)) return std::numeric_limits<double>::quiet_NaN();
+  if (!valid_ || beta <= 0.0) return 1.0;
+  if (!std::isfinite(beta)) return 0.0;
+  const auto& nodes = besselNodes();
+  const double c = beta / alpha_;  // exponent = c u^2
+  const double step = kLnStep * stride_;
+  // Node index from ln u: u_k = exp(first + k * step).
+  auto index = [&](double e) {
+    const double lnU = 0.5 * std::log(e / c);
+    return (lnU - kLnUFirst) / step;
+  };
+  const std::ptrdiff_t count = std::ptrdiff_t(weight_.size());
+  const std::ptrdiff_t low = std::clamp<std::ptrdiff_t>(std::ptrdiff_t(std::floor(index(kTaylorLimit))) + 1, 0, count);
+  const std::ptrdiff_t high = std::clamp<std::ptrdiff_t>(std::ptrdiff_t(std::ceil(index(kCutoff))) + 1, low, count);
+  // Nodes below low: exp(-c u^2) by its series, through the prefix sums.
+  double sum = sum0_[std::size_t(low)] - c * sum2_[std::size_t(low)] + 0.5 * c * c * sum4_[std::size_t(low)];
+  double dsum = -c * sum2_[std::size_t(low)] + c * c * sum4_[std::size_t(low)];
+  for (std::ptrdiff_t k = low; k < high; ++k) {
+    const double e = c * nodes[std::size_t(k * stride_)].u2;
+    const double w = weight_[std::size_t(k)] * std::exp(-e);
+    sum += w;
+    dsum -= e * w;
+  }
+  const double scale = 8.0 * alpha_ / (kPi * kPi);
+  slope = scale * dsum;
+  return std::clamp(scale * sum, 0.0, 1.0);
+}
+
+// ---------------------------------------------------------------- HeadTable
+
+void HeadTable::build(const CooperResponse& r, double betaMin, double betaMax) {
+  response = &r;
+  n = 0;
+  if (!(betaMin > 0.0) || !(betaMax >= betaMin) || !std::isfinite(betaMax)) return;
+  const double f = std::log(10.0) / kHeadTablePerDecade;
+  const double first = std::log(betaMin) - f, last = std::log(betaMax) + f;
+  while (n < kSplinePoints) {
+    const double x = first + f * n;
+    lnBeta[n] = x;
+    value[n] = r.head(std::exp(x), slope[n]);
+    ++n;
+    if (x >= last) break;
+  }
+}
+
+double HeadTable::head(double beta) const {
+  if (n < 2 || !(beta > 0.0)) return response ? response->head(beta) : 0.0;
+  const double x = std::log(beta);
+  if (!(x >= lnBeta[0] && x <= lnBeta[n - 1])) return response->head(beta);
+  const double h = lnBeta[1] - lnBeta[0];
+  const int k = std::min(int((x - lnBeta[0]) / h), n - 2);
+  // Cubic Hermite piece between knots k and k + 1.
+  const double t = (x - lnBeta[k]) / h;
+  const double t2 = t * t, t3 = t2 * t;
+  const double v = (2 * t3 - 3 * t2 + 1) * value[k] + (t3 - 2 * t2 + t) * h * slope[k] +
+                   (-2 * t3 + 3 * t2) * value[k + 1] + (t3 - t2) * h * slope[k + 1];
+  return std::clamp(v, 0.0, 1.0);
 }

@@ -1,8 +1,14 @@
-// Cooper et al. confined-aquifer response: I(alpha, beta) by Gauss-Legendre
-// quadrature over Bessel functions, optionally through a cubic-spline table
-// over beta that CALC builds once per call.
+// Cooper et al. confined-aquifer response.
+//
+// CooperResponse is the one the program uses: H/H0 in double precision,
+// good to about 1e-8, with an optional cubic table over ln(beta) that CALC
+// builds once per call. The old single-precision algorithm (SLUGH, SPLINU:
+// Gauss-Legendre intervals shrinking towards u = 0, polynomial Bessel
+// functions, natural spline over beta) stays for reproducing reports made
+// with it; FORWARD LIMITS chooses it.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "dataset/dataset.h"
 
@@ -13,6 +19,7 @@ struct CooperSettings {
   bool CHSALG = false;                   // asked for, read by nothing
   int16_t NB = 5;                        // spline points per factor of ten in beta
   bool useSpline = true;
+  bool oldAlgorithm = false;             // SLUGH/SPLINU instead of CooperResponse
   float alpha = 0.0f;                    // alpha of the current forward calculation
   float betaInUse = 0.0f;                // beta most recently passed to SLUGH
 };
@@ -53,6 +60,52 @@ float SPLINU(float beta);
 // Fill responseTable over [betaMin, betaMax] (NB points per decade and one
 // beyond each end) and build its spline. Returns the largest value stored.
 float buildResponseTable(float betaMin, float betaMax);
+
+// H/H0 = (8 alpha / pi^2) * Int_0^inf exp(-beta u^2 / alpha) / (u Delta(u)) du
+// for one alpha at any beta. In x = ln u the integrand exp(-beta u^2/alpha) /
+// Delta(u) is smooth and decays at both ends, apart from a narrow peak where
+// u Y0 - 2 alpha Y1 crosses zero (u near sqrt(alpha), width about 0.05 in
+// ln u for alpha 1e-15): the trapezoid rule converges geometrically there,
+// with an error near exp(-2 pi width / h). The nodes are fixed (u = 1e-22
+// .. 1e6, h = 0.01 in ln u, every second one for alpha >= 1e-13), so their
+// Bessel values are computed once per run and the weights 1 / Delta depend
+// on alpha only; one beta then costs a few hundred exponentials.
+class CooperResponse {
+ public:
+  CooperResponse() = default;
+  explicit CooperResponse(double alpha) { setAlpha(alpha); }
+  void setAlpha(double alpha);
+  double alpha() const { return alpha_; }
+  // H/H0, clamped to [0, 1]: 1 for beta <= 0, 0 for an infinite beta; a
+  // NaN beta or alpha gives NaN, so that a bad input shows.
+  double head(double beta) const;
+  // The same with slope = d(H/H0) / d ln(beta) (unclamped).
+  double head(double beta, double& slope) const;
+
+ private:
+  double alpha_ = 0.0;
+  int stride_ = 2;
+  bool valid_ = false;
+  std::vector<double> weight_;  // h / Delta(u_i) on the nodes in use
+  std::vector<double> sum0_, sum2_, sum4_;  // prefix sums of weight * u^0, u^2, u^4
+};
+
+// The table of CooperResponse over ln(beta): kHeadTablePerDecade knots per
+// factor of ten (a cubic Hermite piece with exact end slopes between knots
+// is then good to about 4e-7 in H/H0), one knot beyond each end of the
+// wanted range; at most kSplinePoints knots. A beta outside the knots is
+// evaluated directly.
+constexpr int kHeadTablePerDecade = 20;
+struct HeadTable {
+  int n = 0;
+  double lnBeta[kSplinePoints] = {};
+  double value[kSplinePoints] = {};
+  double slope[kSplinePoints] = {};  // d value / d ln beta
+  const CooperResponse* response = nullptr;
+
+  void build(const CooperResponse& r, double betaMin, double betaMax);
+  double head(double beta) const;
+};
 
 // The expert-settings dialogue (FORWARD LIMITS).
 void LIMIN();

@@ -30,6 +30,75 @@ float sanitized(float value, float upper, float replacement) {
   return value;
 }
 
+namespace {
+
+// The response of the last CALC, kept while alpha stays (a sensitivity to T
+// or a new time window needs no new weights).
+CooperResponse response;
+HeadTable headTable;
+
+// Smallest and largest absolute non-zero time of all working points (those
+// below 1e15); tmin > tmax when there is none.
+void timeRange(float& tmin, float& tmax) {
+  const auto& a = activeObs;
+  tmin = 1.0e+30f;
+  tmax = -1.0e+30f;
+  const int n = std::min<int>(a.fitCount, kMaxObservations);
+  for (int k = 1; k <= n; ++k) {
+    const float at = std::fabs(a.fitTime(k));
+    if (at == 0.0f || !(at < 1.0e+15f)) continue;
+    tmin = std::min(tmin, at);
+    tmax = std::max(tmax, at);
+  }
+}
+
+// Model 1, the old single-precision way: I(alpha, beta) * alpha * H0 * 8/pi^2.
+void oldCooperHeads(int first, int last, float b, float h0) {
+  auto& a = activeObs;
+  CooperSettings& cs = cooperSettings;
+  const float amplitude = cs.alpha * h0 * 0.8105695f;
+  bool useTable = false;
+  if (cs.useSpline) {
+    float tmin, tmax;
+    timeRange(tmin, tmax);
+    const float largest = buildResponseTable(b * tmin, b * tmax);
+    // A refused table (too few points) is never interpolated.
+    useTable = largest > 0.001f && responseTable.n >= 3;
+  }
+  for (int k = first; k <= last; ++k) {
+    float& s = a.fitCalc(k);
+    s = 0.0f;
+    if (a.fitTime(k) <= 0.0f) continue;
+    cs.beta = b * a.fitTime(k);
+    const float integral = useTable ? SPLINU(cs.beta) : SLUGH(cs.beta);
+    s = integral * amplitude;
+  }
+}
+
+// Model 1: H0 * H/H0 in double precision, through the table when asked for.
+void cooperHeads(int first, int last, double alpha, double b, float h0) {
+  auto& a = activeObs;
+  CooperSettings& cs = cooperSettings;
+  if (response.alpha() != alpha) response.setAlpha(alpha);
+  bool useTable = false;
+  if (cs.useSpline) {
+    float tmin, tmax;
+    timeRange(tmin, tmax);
+    headTable.build(response, b * tmin, b * tmax);
+    useTable = headTable.n >= 2;
+  }
+  for (int k = first; k <= last; ++k) {
+    float& s = a.fitCalc(k);
+    s = 0.0f;
+    if (a.fitTime(k) <= 0.0f) continue;
+    const double beta = b * double(a.fitTime(k));
+    cs.beta = float(beta);
+    s = float((useTable ? headTable.head(beta) : response.head(beta)) * double(h0));
+  }
+}
+
+}  // namespace
+
 void CALC() {
   if (statusFlags.modelCurrent) return;
   WorkingMessage working;
@@ -52,38 +121,27 @@ void CALC() {
   DISTCV(t, u.curveDistanceUnit, p(2), u.modelDistanceUnit, 2);
   TIMECV(t, u.curveTimeUnit, t, u.modelTimeUnit, -1);
 
-  float ratio = a.intakeRadius / w.casingRadius;
-  cs.alpha = p(1) * ratio * ratio;
-  float b = t / (rc * rc);
-  float amplitude = cs.alpha * h0 * 0.8105695f;
+  const int first = std::max<int>(analysisWindow.fitFirst, 1);
+  const int last = std::min<int>(analysisWindow.fitLast, kMaxObservations);
 
-  int n = std::min<int>(a.fitCount, kMaxObservations);
-  bool useTable = false;
-  if (cs.useSpline) {
-    float tmin = 1.0e+30f, tmax = -1.0e+30f;
-    for (int k = 1; k <= n; ++k) {
-      float at = std::fabs(a.fitTime(k));
-      if (at == 0.0f || !(at < 1.0e+15f)) continue;
-      tmin = std::min(tmin, at);
-      tmax = std::max(tmax, at);
-    }
-    float largest = buildResponseTable(b * tmin, b * tmax);
-    // A refused table (too few points) is never interpolated.
-    useTable = largest > 0.001f && responseTable.n >= 3;
+  // The synthetic heads of the model; the misfit below is the same for all.
+  if (cs.oldAlgorithm) {
+    const float ratio = a.intakeRadius / w.casingRadius;
+    cs.alpha = p(1) * ratio * ratio;
+    oldCooperHeads(first, last, t / (rc * rc), h0);
+  } else {
+    const double ratio = double(a.intakeRadius) / double(w.casingRadius);
+    const double alpha = double(p(1)) * ratio * ratio;
+    cs.alpha = float(alpha);
+    cooperHeads(first, last, alpha, double(t) / (double(rc) * double(rc)), h0);
   }
 
   float sum = 0.0f;
-  int first = std::max<int>(analysisWindow.fitFirst, 1);
-  int last = std::min<int>(analysisWindow.fitLast, kMaxObservations);
   for (int k = first; k <= last; ++k) {
     float& s = a.fitCalc(k);
-    s = 0.0f;
     if (a.fitTime(k) <= 0.0f) continue;
-    cs.beta = b * a.fitTime(k);
-    float integral = useTable ? SPLINU(cs.beta) : SLUGH(cs.beta);
-    s = integral * amplitude;
     if (s <= 0.0f) s = 1.0e-20f;
-    float e = std::log10(std::fabs(s) / std::fabs(a.fitHead(k) + 1.0e-30f) + 1.0e-30f);
+    const float e = std::log10(std::fabs(s) / std::fabs(a.fitHead(k) + 1.0e-30f) + 1.0e-30f);
     sum += e * e;
   }
 

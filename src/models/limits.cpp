@@ -38,4 +38,7 @@ void LIMIN() {
   cs.useSpline = LANSW("  ");
   consoleWrite(" USE CHSALG? ");
   cs.CHSALG = LANSW("  ");
+  // DIFACT and NB steer only this one; the accurate response needs neither.
+  consoleWrite(" USE OLD ALGORITHM? ");
+  cs.oldAlgorithm = LANSW("  ");
 }

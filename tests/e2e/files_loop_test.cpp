@@ -24,7 +24,8 @@ TEST(FilesLoopTest, GetAndNextFetchAndShowTheDataSet) {
 TEST(FilesLoopTest, BatchInvertsSubmittedSetsAndSummarisesTheOthers) {
   ScriptRun run = runScript(kOpenNew + "rename plain; save\nrename sub; submit\nbatch tests.dat\n{SNAP b}");
   std::string s = run.screen("b");
-  EXPECT_TRUE(contains(s, "DATA SET: PLAIN, ERROR = : 336.7%")) << s;  // the stored parameters' error
+  EXPECT_TRUE(contains(s, "DATA SET: PLAIN, ERROR = : 334.9%")) << s;  // the stored parameters' error
+  // (334.91 % from mpmath heads of the reference script at S = 3.9e-5, T = 2e-3)
   EXPECT_TRUE(contains(s, "CONVERGENCE IN")) << s;
   EXPECT_TRUE(contains(s, "DATA SET SUB REPLACED ON TESTS.DAT")) << s;
   EXPECT_FALSE(contains(s, "IS INVALID")) << s;

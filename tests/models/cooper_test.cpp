@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "console/format.h"
 #include "models/cooper.h"
@@ -21,6 +25,87 @@ class CooperTest : public ::testing::Test {
   }
 };
 
+struct RefPoint {
+  double alpha, beta, value;
+};
+
+// "alpha beta H/H0" lines of a file under tests/models/data ("#" comments).
+std::vector<RefPoint> readPoints(const std::string& name) {
+  std::ifstream in(std::string(VARNOK_SOURCE_DIR) + "/tests/models/data/" + name);
+  std::vector<RefPoint> v;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    RefPoint p;
+    if (f >> p.alpha >> p.beta >> p.value) v.push_back(p);
+  }
+  return v;
+}
+
+// Every point of the reference grid, directly and through a table around
+// it (the point in the middle of a piece), and the four early values.
+TEST(CooperResponseTest, MatchesTheReferenceGridTo1e5) {
+  std::vector<RefPoint> grid = readPoints("cooper_grid.txt");
+  ASSERT_EQ(grid.size(), 84u);
+  for (const RefPoint& p : readPoints("cooper_four.txt")) grid.push_back(p);
+  ASSERT_EQ(grid.size(), 88u);
+  for (const RefPoint& p : grid) {
+    CooperResponse r(p.alpha);
+    EXPECT_NEAR(r.head(p.beta), p.value, 1e-5) << p.alpha << " " << p.beta;
+    HeadTable t;
+    t.build(r, p.beta / 1.7, p.beta * 2.9);
+    ASSERT_GE(t.n, 10);
+    EXPECT_NEAR(t.head(p.beta), p.value, 1e-5) << "table " << p.alpha << " " << p.beta;
+  }
+}
+
+TEST(CooperResponseTest, StaysBetweenZeroAndOneAndFollowsItsEnds) {
+  for (double alpha : {1e-14, 1e-10, 1e-5, 0.1, 2.0, 50.0}) {
+    CooperResponse r(alpha);
+    double prev = 1.0;
+    for (double beta = 1e-9; beta < 1e7; beta *= 3) {
+      const double h = r.head(beta);
+      EXPECT_GE(h, 0.0) << alpha << " " << beta;
+      EXPECT_LE(h, 1.0) << alpha << " " << beta;
+      EXPECT_LE(h, prev + 1e-9) << alpha << " " << beta;  // recovery never turns back
+      prev = h;
+    }
+    EXPECT_EQ(r.head(0.0), 1.0);
+    EXPECT_EQ(r.head(-1.0), 1.0);
+    EXPECT_EQ(r.head(INFINITY), 0.0);
+    EXPECT_TRUE(std::isnan(r.head(NAN)));
+  }
+  EXPECT_TRUE(std::isnan(CooperResponse(NAN).head(1.0)));
+}
+
+TEST(CooperResponseTest, TableEvaluatesDirectlyOutsideItsKnots) {
+  CooperResponse r(1e-4);
+  HeadTable t;
+  t.build(r, 1.0, 10.0);
+  // 20 knots a decade and one beyond each end.
+  EXPECT_EQ(t.n, 23);
+  EXPECT_NEAR(std::exp(t.lnBeta[0]), 1.0 / std::pow(10.0, 0.05), 1e-12);
+  for (double beta : {1e-3, 0.5, 20.0, 1e3}) EXPECT_EQ(t.head(beta), r.head(beta)) << beta;
+  EXPECT_NE(t.head(3.3), r.head(3.3));  // inside: the cubic piece
+  // A range of more decades than the capacity holds: the rest is direct too.
+  t.build(r, 1e-4, 1e4);
+  EXPECT_EQ(t.n, kSplinePoints);
+  EXPECT_EQ(t.head(5e3), r.head(5e3));
+}
+
+TEST(CooperResponseTest, SlopeIsTheDerivativeInLnBeta) {
+  CooperResponse r(1e-6);
+  for (double beta : {1e-3, 0.3, 5.0, 60.0}) {
+    double slope;
+    r.head(beta, slope);
+    const double d = 1e-4;
+    const double numeric = (r.head(beta * std::exp(d)) - r.head(beta * std::exp(-d))) / (2 * d);
+    EXPECT_NEAR(slope, numeric, 1e-7) << beta;
+  }
+}
+
+// The old algorithm, kept for reproducing its reports.
 TEST_F(CooperTest, ReferenceValuesOfTheNormalizedResponse) {
   struct Case { float alpha, beta; double expected; };
   for (Case c : {Case{0.001f, 0.1f, 0.9175}, Case{0.001f, 1.0f, 0.5726},

@@ -73,12 +73,12 @@ TEST_F(ModelFormsTest, ConvertRescalesToTheChosenUnits) {
 }
 
 TEST_F(ModelFormsTest, ExpertSettingsAcceptOnlyTheirRanges) {
-  struct Case { const char* keys; float difact; int16_t nb; bool spline, chsalg; };
-  for (Case c : {Case{"0.75\n3\nN\nY\n", 0.75f, 3, false, true},
-                 Case{"100\n19\nY\nN\n", 100.0f, 19, true, false},
-                 Case{"0.1\n2\nyes\nno\n", 0.5f, 5, true, false},
-                 Case{"100.5\n20\nX\nN\nN\n", 0.5f, 5, false, false},
-                 Case{"\nABC\nY\nN\n", 0.5f, 5, true, false}}) {
+  struct Case { const char* keys; float difact; int16_t nb; bool spline, chsalg, old; };
+  for (Case c : {Case{"0.75\n3\nN\nY\nY\n", 0.75f, 3, false, true, true},
+                 Case{"100\n19\nY\nN\nN\n", 100.0f, 19, true, false, false},
+                 Case{"0.1\n2\nyes\nno\nno\n", 0.5f, 5, true, false, false},
+                 Case{"100.5\n20\nX\nN\nN\nY\n", 0.5f, 5, false, false, true},
+                 Case{"\nABC\nY\nN\nN\n", 0.5f, 5, true, false, false}}) {
     resetModelsState();
     auto& k = keys(c.keys);
     LIMIN();
@@ -87,9 +87,10 @@ TEST_F(ModelFormsTest, ExpertSettingsAcceptOnlyTheirRanges) {
     EXPECT_EQ(cooperSettings.NB, c.nb) << c.keys;
     EXPECT_EQ(cooperSettings.useSpline, c.spline) << c.keys;
     EXPECT_EQ(cooperSettings.CHSALG, c.chsalg) << c.keys;
+    EXPECT_EQ(cooperSettings.oldAlgorithm, c.old) << c.keys;
   }
   resetModelsState();
-  keys("\n\nY\nN\n");
+  keys("\n\nY\nN\nN\n");
   LIMIN();
   std::string all;
   for (int r = 0; r < 25; ++r) all += screenRow(r) + "\n";
@@ -97,6 +98,7 @@ TEST_F(ModelFormsTest, ExpertSettingsAcceptOnlyTheirRanges) {
   EXPECT_NE(all.find(" ENTER NB ( 5): "), std::string::npos) << all;
   EXPECT_NE(all.find(" USE SPLINE? "), std::string::npos);
   EXPECT_NE(all.find(" USE CHSALG? "), std::string::npos);
+  EXPECT_NE(all.find(" USE OLD ALGORITHM? "), std::string::npos);
 }
 
 }  // namespace

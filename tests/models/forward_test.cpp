@@ -48,17 +48,22 @@ TEST_F(ForwardTest, SyntheticHeadsAreTheReferenceResponseInCurveUnits) {
   wellInfo.initialHead = 1.0f;  // 100 cm
   unitSettings.modelTimeUnit = 2;
   unitSettings.curveDistanceUnit = 2;
-  for (bool spline : {false, true}) {
-    cooperSettings.useSpline = spline;
-    observe({{0.1f, 91.75f}, {1.0f, 57.26f}, {10.0f, 4.82f}});
-    CALC();
-    double tol = spline ? 1.0 : 0.01;
-    EXPECT_NEAR(activeObs.fitCalc(1), 91.75, tol) << spline;
-    EXPECT_NEAR(activeObs.fitCalc(2), 57.26, tol) << spline;
-    EXPECT_NEAR(activeObs.fitCalc(3), 4.82, tol * 0.2) << spline;
-    EXPECT_TRUE(statusFlags.modelCurrent);
-    if (!spline) {
-      EXPECT_LT(fitError.logRms, 0.001);
+  // 100 H/H0 from tests/models/data/cooper_four.txt (mpmath reference).
+  const double truth[3] = {91.83276709, 57.29025695, 4.82147516};
+  // The old algorithm's own values (single precision, NB = 5 spline).
+  const double old[3] = {91.75, 57.26, 4.82};
+  for (bool oldAlgorithm : {false, true}) {
+    for (bool spline : {false, true}) {
+      cooperSettings.oldAlgorithm = oldAlgorithm;
+      cooperSettings.useSpline = spline;
+      observe({{0.1f, 91.75f}, {1.0f, 57.26f}, {10.0f, 4.82f}});
+      CALC();
+      for (int k = 1; k <= 3; ++k) {
+        const double want = oldAlgorithm ? old[k - 1] : truth[k - 1];
+        const double tol = oldAlgorithm ? (spline ? 1.0 : 0.01) * (k == 3 ? 0.2 : 1.0) : 1e-3;
+        EXPECT_NEAR(activeObs.fitCalc(k), want, tol) << oldAlgorithm << spline << k;
+      }
+      EXPECT_TRUE(statusFlags.modelCurrent);
     }
   }
 }
@@ -117,6 +122,7 @@ TEST_F(ForwardTest, NonPositiveTimesCountInTheDivisor) {
 }
 
 TEST_F(ForwardTest, ZeroSyntheticIsStoredAsTinyHead) {
+  cooperSettings.oldAlgorithm = true;
   cooperSettings.DIFACT = 1.0f;  // every integral 0
   cooperSettings.useSpline = false;
   observe({{3.0f, 0.457f}, {6.0f, 0.392f}});
@@ -185,9 +191,10 @@ TEST_F(ForwardTest, BadWindowsAndTimesNeverStopTheProgram) {
   }
 }
 
-TEST_F(ForwardTest, SmallTableIsIgnored) {
+TEST_F(ForwardTest, OldAlgorithmIgnoresASmallTable) {
   // Very late times: every table value is below 0.001, so each point is
   // evaluated directly and the result equals the run without the table.
+  cooperSettings.oldAlgorithm = true;
   modelParams.param(2) = 5000.0f;
   observe({{300.0f, 0.001f}, {600.0f, 0.0005f}, {900.0f, 0.0002f}});
   cooperSettings.useSpline = true;
