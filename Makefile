@@ -1,12 +1,16 @@
 # make        build build/varnok
 # make run    set up, build and start varnok in this terminal
 # make test   set up, build and run every test (also under ASan/UBSan)
+# make fuzz   build the libFuzzer targets with clang and run each FUZZ_SECONDS
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= ascii_fuzz defaults_fuzz plate_fuzz datafile_fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure run test test-main test-asan bench clean
+.PHONY: all setup configure run test test-main test-asan bench fuzz fuzz-build clean
 
 all: configure
 	cmake --build $(BUILD) -j$(JOBS) --target varnok
@@ -40,5 +44,20 @@ bench: configure
 	cmake --build $(BUILD) -j$(JOBS) --target varnok_bench
 	./$(BUILD)/varnok_bench
 
+# New inputs found go to $(FUZZ_BUILD)/corpus/<target>; the seeds in
+# fuzz/corpus/<target> stay as they are. Crashes land in $(FUZZ_BUILD).
+fuzz-build:
+	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOK_FUZZ=ON -DVARNOK_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  (cd $(FUZZ_BUILD) && ./$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -artifact_prefix=$$t- corpus/$$t ../fuzz/corpus/$$t); \
+	done
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "console/console.h"
 #include "console/format.h"
@@ -310,6 +311,20 @@ void integerField(int row, int col, int16_t& value, int width, int low, int high
 
 void GETINT(int row, int col, int16_t& value, int width, int low, int high) {
   integerField(row, col, value, width, low, high, false);
+}
+
+void GETFPNWithin(int row, int col, float& value, int width, float low, float high) {
+  numberField(
+      row, col, value, width, low, high, std::numeric_limits<double>::infinity(), kNoneReal,
+      [](std::string_view s, float& v) { return readReal(s, v); },
+      [](int r, int c, float v, int w) { FPNOUT(r, c, v, w); });
+}
+
+void GETINTWithin(int row, int col, int16_t& value, int width, int low, int high) {
+  numberField(
+      row, col, value, width, low, high, std::numeric_limits<double>::infinity(), kNoneInt,
+      [](std::string_view s, int16_t& v) { return readInt(s, v); },
+      [](int r, int c, int16_t v, int w) { INTOUT(r, c, v, w); });
 }
 
 void GETINTEdit(int row, int col, int16_t& value, int width, int low, int high) {

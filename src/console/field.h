@@ -56,6 +56,11 @@ void STREFS(int row, int col, Text<N>& text, int width) {
 // (checked only when high > low).
 void GETFPN(int row, int col, float& value, int width, float low, float high);
 void GETINT(int row, int col, int16_t& value, int width, int low, int high);
+// Second entries for lengths and counts that feed loops and allocations:
+// the range holds for every value, so "None" and values of 1.0E10 (10000)
+// and above are refused too.
+void GETFPNWithin(int row, int col, float& value, int width, float low, float high);
+void GETINTWithin(int row, int col, int16_t& value, int width, int low, int high);
 // Second entry of GETINT: starts in F2 editing of the number on the screen.
 void GETINTEdit(int row, int col, int16_t& value, int width, int low, int high);
 // Text field: a non-empty entry replaces text(1..width).

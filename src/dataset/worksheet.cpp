@@ -1,6 +1,7 @@
 #include "dataset/worksheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -146,9 +147,14 @@ class Sheet {
       float v = 0;
       if (!readReal(rest, v) || v == 0.0f) return warn();
       float inverse = 1.0f / v;
+      auto result = [&](float x) { return first == '*' ? x * v : first == '/' ? x * inverse : x + v; };
+      // A value pushed past the largest real would feed the plots and
+      // scalings an infinity: the column stays as it was.
+      for (int r = row_; r <= count(col_); ++r)
+        if (std::isfinite(at(col_, r)) && !std::isfinite(result(at(col_, r)))) return warn();
       for (int r = row_; r <= count(col_); ++r) {
         float& x = at(col_, r);
-        x = first == '*' ? x * v : first == '/' ? x * inverse : x + v;
+        x = result(x);
       }
       return;
     }
@@ -166,6 +172,9 @@ class Sheet {
       if (e.find('/', slash + 1) != std::string_view::npos || !trimmed(e.substr(slash + 1)).empty() ||
           !readReal(e.substr(0, slash), v) || v == 0.0f)
         return warn();
+      for (int r = row_; r <= count(col_); ++r)
+        if (at(col_, r) != 0.0f && std::isfinite(at(col_, r)) && !std::isfinite(v / at(col_, r)))
+          return warn();
       for (int r = row_; r <= count(col_); ++r) {
         float& x = at(col_, r);
         if (x != 0.0f) x = v / x;

@@ -259,6 +259,26 @@ void editDivisions(int row, int col, int16_t& divisions) {
   }
 }
 
+// An axis of at most this many inches: far past any paper, but a typed
+// 1E30 or "None" would be drawn and rasterized without end.
+constexpr float kMaxAxisInches = 1000.0f;
+bool axisFits(int16_t divisions, float divLength) {
+  return std::fabs(float(divisions) * divLength) <= kMaxAxisInches;
+}
+
+// A length field of an axis editor: what makes the axis too long is refused
+// and the field asked again.
+template <class Edit>
+void editAxisLength(int16_t divisions, float& divLength, Edit edit) {
+  const float old = divLength;
+  for (;;) {
+    edit();
+    if (axisFits(divisions, divLength)) return;
+    beep();
+    divLength = old;
+  }
+}
+
 }  // namespace
 
 void LNAXDF(float& divLength, int16_t& divisions, float& start, float& increment, int16_t& minor,
@@ -304,14 +324,15 @@ void LNAXDF(float& divLength, int16_t& divisions, float& start, float& increment
         editDivisions(10, 20, divisions);
         break;
       case kLLenIn:
-        GETFPN(10, 48, divLength, 7, 0.0f, 0.0f);
+        editAxisLength(divisions, divLength, [&] { GETFPN(10, 48, divLength, 7, 0.0f, 0.0f); });
         break;
-      case kLLenCm: {
-        float cm = divLength * kCm;
-        GETFPN(10, 63, cm, 7, 0.0f, 0.0f);
-        if (cm != divLength * kCm) divLength = cm / kCm;
+      case kLLenCm:
+        editAxisLength(divisions, divLength, [&] {
+          float cm = divLength * kCm;
+          GETFPN(10, 63, cm, 7, 0.0f, 0.0f);
+          if (cm != divLength * kCm) divLength = cm / kCm;
+        });
         break;
-      }
       case kLStart:
         GETFPN(12, 26, start, 8, 0.0f, 0.0f);
         break;
@@ -319,18 +340,21 @@ void LNAXDF(float& divLength, int16_t& divisions, float& start, float& increment
         GETFPN(12, 52, increment, 8, 0.0f, 0.0f);
         break;
       case kLMinor:
-        GETINT(14, 20, minor, 2, 0, 0);
+        // The two columns hold -9..99; "None" would be 30000 ticks a division.
+        GETINTWithin(14, 20, minor, 2, -9, 99);
         break;
       case kLTotalIn:
       case kLTotalCm: {
         const bool cmField = field == kLTotalCm;
-        float shown = float(divisions) * divLength * (cmField ? kCm : 1.0f);
-        float total = shown;
-        GETFPN(16, cmField ? 44 : 31, total, 7, 0.0f, 0.0f);
-        if (total != shown) {
-          if (cmField) total /= kCm;
-          divLength = withSignOf(total / float(divisions), divLength);
-        }
+        editAxisLength(divisions, divLength, [&] {
+          float shown = float(divisions) * divLength * (cmField ? kCm : 1.0f);
+          float total = shown;
+          GETFPN(16, cmField ? 44 : 31, total, 7, 0.0f, 0.0f);
+          if (total != shown) {
+            if (cmField) total /= kCm;
+            divLength = withSignOf(total / float(divisions), divLength);
+          }
+        });
         break;
       }
       case kLRange: {
@@ -391,14 +415,15 @@ void LGAXDF(float& divLength, int16_t& divisions, float& start, float& increment
         editDivisions(10, 20, divisions);
         break;
       case kGLenIn:
-        GETFPN(10, 41, divLength, 7, 0.0f, 0.0f);
+        editAxisLength(divisions, divLength, [&] { GETFPN(10, 41, divLength, 7, 0.0f, 0.0f); });
         break;
-      case kGLenCm: {
-        float cm = divLength * kCm;
-        GETFPN(10, 56, cm, 7, 0.0f, 0.0f);
-        if (cm != divLength * kCm) divLength = cm / kCm;
+      case kGLenCm:
+        editAxisLength(divisions, divLength, [&] {
+          float cm = divLength * kCm;
+          GETFPN(10, 56, cm, 7, 0.0f, 0.0f);
+          if (cm != divLength * kCm) divLength = cm / kCm;
+        });
         break;
-      }
       case kGFirst:
       case kGLast: {
         // The last exponent stays where it is while the first moves, and
@@ -427,13 +452,15 @@ void LGAXDF(float& divLength, int16_t& divisions, float& start, float& increment
       case kGTotalIn:
       case kGTotalCm: {
         const bool cmField = field == kGTotalCm;
-        float shown = float(divisions) * divLength * (cmField ? kCm : 1.0f);
-        float total = shown;
-        GETFPN(14, cmField ? 44 : 31, total, 7, 0.0f, 0.0f);
-        if (total != shown) {
-          if (cmField) total /= kCm;
-          divLength = withSignOf(total / float(divisions), divLength);
-        }
+        editAxisLength(divisions, divLength, [&] {
+          float shown = float(divisions) * divLength * (cmField ? kCm : 1.0f);
+          float total = shown;
+          GETFPN(14, cmField ? 44 : 31, total, 7, 0.0f, 0.0f);
+          if (total != shown) {
+            if (cmField) total /= kCm;
+            divLength = withSignOf(total / float(divisions), divLength);
+          }
+        });
         break;
       }
     }

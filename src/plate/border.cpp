@@ -186,7 +186,8 @@ void BORDER(bool hardcopy, bool& aborted) {
   if (!hardcopy && plate.plateScale < 0.9f) {
     const float outer = float(lines - 1) * p.borderLineGap;
     const float right = cx + hw + outer, top = cy + hh + outer;
-    for (int i = 0;; ++i) {
+    // No plate reaches past kMaxPlateInches; the bound holds whatever the sides.
+    for (int i = 0; i <= int(kMaxPlateInches); ++i) {
       const float length = i % 5 == 0 ? 0.5f : 0.25f;
       const float at = float(i);
       bool drawn = false;

@@ -3,8 +3,10 @@
 #include "plate/plate.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "console/console.h"
@@ -156,7 +158,7 @@ void windowMovedY(bool bottom) {
 // the layout follow.
 void realField(int row, int col, float& value, float low, float high, void (*after)()) {
   float old = value;
-  GETFPN(row, col, value, 7, low, high);
+  GETFPNWithin(row, col, value, 7, low, high);
   if (value != old && after) after();
 }
 
@@ -200,7 +202,7 @@ void editField(int field) {
         show(16, 31, plate.titleBlockRatio);
       });
       break;
-    case 17: GETINT(18, 31, p.borderLines, 1, 0, 9); break;
+    case 17: GETINTWithin(18, 31, p.borderLines, 1, 0, 9); break;
     case 18: realField(18, 64, p.borderLineGap, 0.001f, 0.1f, nullptr); break;
     case 19: GETANS(20, 31, p.draftCopy); break;
     case 20: GETANS(20, 64, p.labelPlate); break;
@@ -313,7 +315,7 @@ void readWindowFile(const std::string& name) {
   std::error_code ec;
   std::optional<std::filesystem::path> path;
   if (vpc::deviceName(name).empty()) path = vpc::dos::hostPath(name);
-  // A missing file is not made by reading it.
+  // A missing file is not made by reading it, and a pipe would never end.
   if (!path || !std::filesystem::is_regular_file(*path, ec)) {
     MSGWRN("CANNOT OPEN FILE.");
     return;
@@ -323,18 +325,11 @@ void readWindowFile(const std::string& name) {
     MSGWRN("CANNOT OPEN FILE.");
     return;
   }
-  if (!readFields(in)) {
-    MSGWRN("CANNOT READ FILE");
-    return;
-  }
-  Plate& p = plate;
-  AxisGeometry& g = axisGeometry;
-  p.leftMargin = p.windowLeft - p.borderLeft;
-  g.xAxisLength = p.windowRight - p.windowLeft;
-  p.rightMargin = p.borderRight - p.windowRight;
-  p.bottomMargin = p.windowBottom - p.borderBottom;
-  g.yAxisLength = p.windowTop - p.windowBottom;
-  p.topMargin = p.borderTop - p.windowTop;
+  // Four short lines are all the file holds; a long file is not ours.
+  std::string text(4096, '\0');
+  in.read(text.data(), std::streamsize(text.size()));
+  text.resize(std::size_t(in.gcount()));
+  if (in.bad() || !readWindowText(text)) MSGWRN("CANNOT READ FILE");
 }
 
 void writeWindowFile(const std::string& name) {
@@ -364,6 +359,35 @@ void writeWindowFile(const std::string& name) {
 }
 
 }  // namespace
+
+bool readWindowText(const std::string& text) {
+  std::istringstream in(text);
+  const Plate before = plate;
+  const bool spareBefore = spareFlag;
+  const float spare1Before = spareReal1, spare2Before = spareReal2;
+  if (!readFields(in)) return false;
+  Plate& p = plate;
+  AxisGeometry& g = axisGeometry;
+  // A length past any paper (or not a number) would have the border and
+  // its inch marks drawn without end.
+  bool sound = p.borderLines >= 0 && p.borderLines <= 9;
+  for (float v : {p.borderLeft, p.borderRight, p.borderBottom, p.borderTop, p.windowLeft, p.windowRight,
+                  p.windowBottom, p.windowTop, p.titleBlockHeight, p.borderLineGap})
+    if (!(std::fabs(v) <= kMaxPlateInches)) sound = false;
+  if (!sound) {
+    plate = before;
+    spareFlag = spareBefore;
+    spareReal1 = spare1Before, spareReal2 = spare2Before;
+    return false;
+  }
+  p.leftMargin = p.windowLeft - p.borderLeft;
+  g.xAxisLength = p.windowRight - p.windowLeft;
+  p.rightMargin = p.borderRight - p.windowRight;
+  p.bottomMargin = p.windowBottom - p.borderBottom;
+  g.yAxisLength = p.windowTop - p.windowBottom;
+  p.topMargin = p.borderTop - p.windowTop;
+  return true;
+}
 
 // ------------------------------------------------------------ layout operations
 

@@ -2,6 +2,7 @@
 // margins, title block), its editor and the window-parameter file.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "console/text.h"
 
@@ -46,6 +47,15 @@ extern bool plateUnitsInches;
 
 // The plate editor. aborted: the user left with Escape (draw nothing).
 void GETWIN(bool hardcopy, bool& aborted);
+
+// No plate length may reach this many inches: the editor's limit on the
+// border sides, also held against window-parameter files.
+constexpr float kMaxPlateInches = 100.0f;
+
+// The text of a window-parameter file into the plate. False when a line is
+// missing or a field does not read (what was read before stays), or when a
+// length is not finite or beyond kMaxPlateInches (the plate unchanged).
+bool readWindowText(const std::string& text);
 
 // READ PLATE (commandWord starting with R) or WRITE PLATE (W): the
 // window-parameter file, name asked for with the WND extension.

@@ -91,7 +91,9 @@ TEST_F(WorksheetTest, ColumnFormulasFromTheCurrentRow) {
   for (Case t : {Case{"*2", 30, 126, false}, Case{"/4", 3.75f, 15.75f, false},
                  Case{"+1", 16, 64, false}, Case{"6/", 0.4f, 6.0f / 63, false},
                  Case{"*0", 15, 63, true}, Case{"0/", 15, 63, true}, Case{"ABC", 15, 63, true},
-                 Case{"*", 15, 63, true}, Case{"-7", -7, 63, false}}) {
+                 Case{"*", 15, 63, true}, Case{"-7", -7, 63, false},
+                 // Results past the largest real: the column stays.
+                 Case{"*1E38", 15, 63, true}, Case{"/1E-39", 15, 63, true}}) {
     resetProgramState();
     Columns c;
     uint64_t before = beeps();

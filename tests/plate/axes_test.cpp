@@ -343,6 +343,26 @@ struct LogAxis {
   void edit() { LGAXDF(divLength, divisions, start, increment, minor, title, 16, true); }
 };
 
+TEST_F(AxesTest, AxesPastAnyPaperAndNoneTicksAreRefused) {
+  // 1E30 and "None" get past the range window of a plain field; drawn, they
+  // would never end. Refused, the field is asked again and Enter keeps it.
+  for (const char* script : {"{DOWN}{RIGHT}1E30{ENTER}{ENTER}{END}",         // length (in)
+                             "{DOWN}{RIGHT}{RIGHT}N{ENTER}{ENTER}{END}",     // length (cm)
+                             "{DOWN}{RIGHT*6}1E30{ENTER}{ENTER}{END}",       // total (in)
+                             "{DOWN}{RIGHT*5}N{ENTER}{ENTER}{END}"}) {       // minor ticks
+    LinearAxis a;
+    keys(script);
+    a.edit();
+    EXPECT_FLOAT_EQ(a.divLength, 1.0f) << script;
+    EXPECT_EQ(a.minor, 5) << script;
+  }
+  LogAxis g;
+  auto& k = keys("{DOWN}{RIGHT}1E30{ENTER}{ENTER}{END}");
+  g.edit();
+  EXPECT_TRUE(k.exhausted());
+  EXPECT_FLOAT_EQ(g.divLength, 2.0f);
+}
+
 TEST_F(AxesTest, LogEditorScreen) {
   LogAxis a;
   auto& k = keys("{END}");

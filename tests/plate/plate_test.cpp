@@ -355,6 +355,14 @@ TEST_F(WindowFileTest, ReadFaults) {
                  Case{" X\n    4FF\n         1.0         9.0        abc\n", "CANNOT READ FILE", 4,
                       1.0f, 0.2f},
                  Case{" X\n    4QF\n", "CANNOT READ FILE", 4, 0.5f, 0.2f},
+                 // Whole files with a side past any paper or a count past 9:
+                 // nothing taken, as the border would be drawn without end.
+                 Case{" X\n    4FF\n         1.0        1E30         0.4         8.0         2.0         7.0\n"
+                      "         2.8         7.8         1.4         0.0         0.0       0.005\n",
+                      "CANNOT READ FILE", 5, 0.5f, 0.2f},
+                 Case{" X\n   20FF\n         1.0         9.0         0.4         8.0         2.0         7.0\n"
+                      "         2.8         7.8         1.4         0.0         0.0       0.005\n",
+                      "CANNOT READ FILE", 5, 0.5f, 0.2f},
                  Case{"", "CANNOT READ FILE", 5, 0.5f, 0.2f}}) {
     resetPlateState();
     std::filesystem::remove(driveC() / "BAD.WND");

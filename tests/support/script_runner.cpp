@@ -32,7 +32,7 @@ std::string ScriptRun::row(int r, const std::string& name) const {
 }
 
 ScriptRun runScript(const std::string& keys, const std::vector<std::string>& env,
-                    const std::map<std::string, std::string>& files) {
+                    const std::map<std::string, std::string>& files, int timeoutSeconds) {
   static std::atomic<int> counter{0};
   ScriptRun run;
   fs::path base = fs::temp_directory_path() /
@@ -61,6 +61,8 @@ ScriptRun runScript(const std::string& keys, const std::vector<std::string>& env
       size_t eq = e.find('=');
       if (eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
+    // The alarm outlives exec and ends a program that hangs.
+    if (timeoutSeconds > 0) alarm(unsigned(timeoutSeconds));
     std::FILE* err = std::freopen(errFile.c_str(), "w", stderr);
     (void)err;
     execl(VARNOK_BINARY, VARNOK_BINARY, "--headless", "--keys", (base / "keys").c_str(), "--snapshots",

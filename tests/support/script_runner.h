@@ -20,7 +20,8 @@ struct ScriptRun {
   std::string file(const std::string& relative) const;  // a file on drive C:
 };
 
-// Extra environment as NAME=value strings. setupDir, when given, is called
-// with the scratch dir before the run (to place fixtures).
+// Extra environment as NAME=value strings; files placed on drive C: first.
+// With timeoutSeconds, a run still going then is killed (status 128 + SIGALRM).
 ScriptRun runScript(const std::string& keys, const std::vector<std::string>& env = {},
-                    const std::map<std::string, std::string>& files = {});
+                    const std::map<std::string, std::string>& files = {}, int timeoutSeconds = 0);
+constexpr int kKilledByTimeout = 128 + 14;
