@@ -312,7 +312,9 @@ static void cmdBatch() {
 
 static void cmdReadWrite() {
   bool reading = isCmd(cmd::READ);
-  if (!ASCIO(L.commandWord, L.fileArgument) || !reading) return;
+  // READ takes a file by its real name, however long.
+  bool done = reading ? ASCIO(L.commandWord, COMEINWord()) : ASCIO(L.commandWord, L.fileArgument);
+  if (!done || !reading) return;
   if (activeObs.dataSetName.isBlank()) activeObs.dataSetName.assign("TESTDATA");
   if (activeObs.dataKind.isBlank()) activeObs.dataKind.assign("SLUG");
   MSGINF("PLEASE EDIT DATA PARAMETERS;TO CORRECT VALUES");
@@ -365,7 +367,7 @@ static void dispatch() {
   } else if (isCmd(cmd::READ) || isCmd(cmd::WRITE)) {
     if (isSecond(cmd::PLATE))
       WINDIO(L.commandWord);
-    else if (!L.secondWord.isBlank())
+    else if (!L.secondWord.isBlank() && !isCmd(cmd::READ))
       invalidWord(L.secondWord);
     else
       cmdReadWrite();

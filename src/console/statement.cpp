@@ -10,8 +10,13 @@
 
 StatementBuffer statementBuffer;
 
+namespace {
+std::string wholeSecondWord;  // COMEIN's second word, not cut
+}
+
 void resetShellStatementState() {
   statementBuffer = StatementBuffer{};
+  wholeSecondWord.clear();
   resetKeywordState();
 }
 
@@ -206,11 +211,20 @@ void WORDIN(char* word, int length, bool newStatement) {
   b.stmtStart = int16_t(position);
 }
 
+const std::string& COMEINWord() { return wholeSecondWord; }
+
 void COMEIN(Text<10>& commandWord, Text<10>& secondWord, Text<8>& nameArgument,
             Text<16>& fileArgument) {
   secondWord.blank();
   nameArgument.blank();
   WORDIN(commandWord, true);
+  {
+    Text<127> whole;
+    int before = statementBuffer.stmtStart;
+    WORDIN(whole, false);
+    statementBuffer.stmtStart = int16_t(before);
+    wholeSecondWord = whole.trimmed();
+  }
   WORDIN(fileArgument, false);
   PUTCH(13);
   PUTCH(10);

@@ -37,6 +37,11 @@ void WORDIN(Text<N>& word, bool newStatement) { WORDIN(word.data(), int(N), newS
 void COMEIN(Text<10>& commandWord, Text<10>& secondWord, Text<8>& nameArgument,
             Text<16>& fileArgument);
 
+// The second word of the statement COMEIN read last, whole: fileArgument
+// and the other arguments are cut to their fields, a file's real name may
+// be longer.
+const std::string& COMEINWord();
+
 // Replace every pattern(1..m) in text(1..n) by replacement(1..r); the rest
 // of the text closes up or moves right. Returns the number of replacements.
 int IRPLPT(char* text, int n, const char* pattern, int m, const char* replacement, int r);

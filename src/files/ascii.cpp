@@ -779,24 +779,43 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
 }
 
 bool ASCIO(const Text<10>& commandWord, const Text<16>& fileName) {
+  return ASCIO(commandWord, nameOf(fileName));
+}
+
+bool ASCIO(const Text<10>& commandWord, const std::string& fileName) {
   Text<10> w = commandWord;
   UPCASE(w);
   int first = FSTNBK(w);
   char c = first > 0 ? w(first) : ' ';
   if (c != 'R' && c != 'W') return false;
-  bool reading = c == 'R';
-  Text<16> file = fileName;
+  if (c == 'R') {
+    std::string name = fileName;
+    if (name.find_first_not_of(' ') == std::string::npos) {
+      name.clear();
+      GETFLNLong(name, kTextExtension);
+    }
+    std::string why;
+    name = longInputName(name, kTextExtension, why);
+    if (!why.empty()) {
+      MSGWRN(why + ";DATA SET NOT CHANGED");
+      return false;
+    }
+    if (name.empty()) return false;
+    return readText(name);
+  }
+  Text<16> file;
+  if (fileName.size() > std::size_t(Text<16>::size())) {
+    consoleLine(" ILLEGAL FILE NAME: " + fileName);
+    return false;
+  }
+  file.assign(fileName);
   UPCASE(file);
   bool asked = file.isBlank();
-  if (asked) {
-    if (reading)
-      GETFLN(file, kTextExtension);
-    else
-      GETFLO(file, kTextExtension);
-  } else {
+  if (asked)
+    GETFLO(file, kTextExtension);
+  else
     FLEXT(file, kTextExtension);
-  }
   std::string name = nameOf(file);
   if (name.empty()) return false;
-  return reading ? readText(name) : writeText(name, asked);
+  return writeText(name, asked);
 }

@@ -1,8 +1,10 @@
 #include "files/paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "console/console.h"
 #include "console/format.h"
@@ -361,4 +363,194 @@ void GETFLO(Text<16>& name, const Text<3>& extension) {
 void resetPathsState() {
   defaultDrive = ' ';
   directoryWindow = DirectoryWindow{};
+}
+
+// ---------------------------------------------------------------- long names
+
+namespace {
+
+constexpr int kLongField = 41;  // from column 38 to the screen's edge
+constexpr std::size_t kHostNameMax = 255;
+
+bool wildcardIn(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// Where the directory prefix of a name ends (after its last ":", "\" or "/").
+std::size_t prefixEnd(const std::string& s) {
+  std::size_t p = s.find_last_of(":\\/");
+  return p == std::string::npos ? 0 : p + 1;
+}
+
+std::string trimBlanks(const std::string& s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return std::string();
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// A long name cut to width cells, the cut marked with "~".
+std::string cell(const std::string& name, int width) {
+  if (int(name.size()) <= width) return name;
+  return name.substr(0, std::size_t(width - 1)) + "~";
+}
+
+// Wait for the page prompt's answer: 'M', 'S' or Esc (27).
+int pageAnswer() {
+  for (;;) {
+    pageFullPrompt(true);
+    KEYFLS();
+    int ch, scan;
+    KBDIN(ch, scan);
+    char k = upper(ch);
+    DACLR(23, 24);
+    if (ch == 27) return 27;
+    if (k == 'S' || k == 'M') return k;
+    BEEP(60, 1000);
+  }
+}
+
+// Highlight one of shown names laid out in columns of width cells; the
+// index picked or -1 after Esc.
+int pickShown(int left, int top, int right, int width, int shown) {
+  int perRow = std::max(1, (right - left + 1) / width);
+  SCROLL(0, 24, 79, 24, 0, ScreenColours(6));
+  PUTSTR(24, 2, "Use Arrow Keys to Select, <return> to complete selection, <ESC> to abort");
+  KEYFLS();
+  int at = 0;
+  for (;;) {
+    int row = top + at / perRow, col = left + (at % perRow) * width;
+    PAINT(row, col, width - 1, ScreenColours(1));
+    int ch, scan;
+    KBDIN(ch, scan);
+    PAINT(row, col, width - 1, ScreenColours(2));
+    if (ch == 27 || ch == 13) {
+      SCROLL(0, 24, 79, 24, 0, ScreenColours(1));
+      return ch == 13 ? at : -1;
+    }
+    int next = at;
+    if (ch == 0 && scan == vpc::key::UP) next = at - perRow;
+    else if (ch == 0 && scan == vpc::key::DOWN) next = at + perRow;
+    else if (ch == 0 && scan == vpc::key::LEFT && at % perRow > 0) next = at - 1;
+    else if (ch == 0 && scan == vpc::key::RIGHT && at % perRow < perRow - 1) next = at + 1;
+    else BEEP(60, 1000);
+    if (next >= 0 && next < shown) at = next;
+  }
+}
+
+}  // namespace
+
+std::string longInputName(const std::string& typed, const Text<3>& extension, std::string& why) {
+  cleanDefaultDrive();
+  why.clear();
+  std::string name = trimBlanks(typed);
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) {
+      why = "A FILE NAME MAY NOT HOLD CONTROL CHARACTERS";
+      return std::string();
+    }
+  if (name.empty()) return name;
+  std::size_t p = prefixEnd(name);
+  std::string last = name.substr(p);
+  if (last.empty()) {
+    why = name + " NAMES A DIRECTORY, NOT A FILE";
+    return std::string();
+  }
+  if (last == "." || last == "..") {
+    why = name + " NAMES A DIRECTORY, NOT A FILE";
+    return std::string();
+  }
+  if (last.size() > kHostNameMax) {
+    why = "A FILE NAME MAY HAVE AT MOST 255 CHARACTERS";
+    return std::string();
+  }
+  bool drive = name.size() >= 2 && name[1] == ':';
+  if (!drive && defaultDrive != ' ') name = std::string(1, defaultDrive) + ":" + name;
+  if (last.find('.') == std::string::npos && !wildcardIn(last)) {
+    Text<3> ext = extension;
+    TXTCLN(ext);
+    std::string e = ext.trimmed();
+    auto asTyped = vpc::dos::hostPath(name);
+    std::error_code ec;
+    if (!e.empty() && !(asTyped && std::filesystem::is_regular_file(*asTyped, ec)))
+      name += "." + e;
+  }
+  return name;
+}
+
+void PDIRGLong(int left, int top, int right, int bottom, std::string& pattern) {
+  std::string prefix = pattern.substr(0, prefixEnd(pattern));
+  std::vector<std::string> names;
+  std::string found;
+  for (int e = vpc::dos::findFirstLong(pattern, found); e == vpc::dos::kOk; e = vpc::dos::findNext(found))
+    names.push_back(found);
+  int span = right - left + 1;
+  int width = 16;
+  for (const auto& n : names)
+    if (n.size() > 15) width = std::max(16, span / 2);
+  int perRow = std::max(1, span / width);
+  int perPage = perRow * (bottom - top + 1);
+
+  int picked = -1;
+  bool aborted = false;
+  std::size_t first = 0;
+  for (;;) {
+    if (names.empty()) {
+      PUTSTR(24, 5, "NO MORE FILES AVAILABLE - PRESS ANY KEY");
+      KEYFLS();
+      int ch, scan;
+      KBDIN(ch, scan);
+      aborted = true;
+      break;
+    }
+    SCROLL(left, top, right, bottom, 0, ScreenColours(2));
+    int shown = int(std::min<std::size_t>(std::size_t(perPage), names.size() - first));
+    for (int i = 0; i < shown; ++i)
+      PUTSTR(top + i / perRow, left + (i % perRow) * width, cell(names[first + std::size_t(i)], width - 1));
+    int answer = first + std::size_t(shown) < names.size() ? pageAnswer() : 'S';
+    if (answer == 27) {
+      aborted = true;
+      break;
+    }
+    if (answer == 'M') {
+      first += std::size_t(shown);
+      continue;
+    }
+    int at = pickShown(left, top, right, width, shown);
+    if (at < 0) aborted = true;
+    else picked = int(first) + at;
+    break;
+  }
+  pattern = aborted || picked < 0 ? std::string() : prefix + names[std::size_t(picked)];
+  SCROLL(left, top, right, bottom, 0, consoleState.clearAttribute);
+  DACLR(23, 24);
+}
+
+void GETFLNLong(std::string& name, const Text<3>& extension) {
+  CLRSCR();
+  if (!wildcardIn(name)) {
+    PUTSTR(2, 10, "Use \"?\" or \"*\" to select from directory");
+    PUTSTR(1, 10, " ENTER FILE NAME (name.   ):");
+    PUTSTR(1, 33, extension);
+    SETCUR(1, 38);
+    Text<kLongField> entry;
+    entry.assign(name.substr(0, kLongField));
+    KBDLIN(entry);
+    name = entry(1) == 27 ? std::string() : trimBlanks(entry.trimmed());
+  }
+  if (wildcardIn(name)) {
+    PUTSTR(4, 10, "READY TO SEARCH FOR FILES: ");
+    PUTSTR(5, 10, "EDIT SEARCH PATH AND PRESS <return>");
+    Text<kLongField> search;
+    search.assign(name.substr(0, kLongField));
+    PUTSTR(4, 37, search);
+    STREFS(4, 37, search, kLongField - 1);
+    // Esc on the search path gives up the whole entry.
+    if (lastScanCode == vpc::key::ESC) {
+      name.clear();
+    } else {
+      name = trimBlanks(search.trimmed());
+      PDIRGLong(5, 4, 74, 22, name);
+    }
+    CLRSCR();
+  }
+  if (!name.empty()) PUTNST(1, 38, name, kLongField);
+  SETCUR(6, 0);
 }

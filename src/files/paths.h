@@ -2,6 +2,7 @@
 // window with its picker, SET DIRECTORY, and input and output file names.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "console/text.h"
 
@@ -43,5 +44,22 @@ void GETFLN(Text<16>& name, const Text<3>& extension);
 // Ask for an output file name; an existing file must be confirmed, else
 // the name comes back blank.
 void GETFLO(Text<16>& name, const Text<3>& extension);
+
+// Input names of any length, as the host has them ("MW7_insitu.csv",
+// "C:\\WELLS\\run 2.2026-03-13.csv"): blanks around are cut, the default
+// drive goes in front of a name without one, and the extension is added
+// when the last part has no "." and no file of the name as typed exists.
+// A name that cannot be used comes back empty, with the reason in why.
+std::string longInputName(const std::string& typed, const Text<3>& extension, std::string& why);
+
+// The directory window for names of any length: every file matching the
+// pattern, the long ones in wider cells. On return the pattern is its
+// directory prefix followed by the picked name, or empty when the user
+// gave up or nothing matched.
+void PDIRGLong(int left, int top, int right, int bottom, std::string& pattern);
+
+// Ask for an input file name of any length; "?" and "*" open the long
+// directory window. Empty when the user gave up.
+void GETFLNLong(std::string& name, const Text<3>& extension);
 
 void resetPathsState();

@@ -349,6 +349,56 @@ int findFirst(const std::string& pattern, std::string& name) {
   return findNext(name);
 }
 
+namespace {
+
+bool globMatch(const char* p, const char* n) {
+  // Iterative "*" backtracking: linear enough for file names.
+  const char *star = nullptr, *resume = nullptr;
+  while (*n) {
+    if (*p == '?' || (*p && *p != '*' && upper(*p) == upper(*n))) {
+      ++p;
+      ++n;
+    } else if (*p == '*') {
+      star = p++;
+      resume = n;
+    } else if (star) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == '\0';
+}
+
+}  // namespace
+
+int findFirstLong(const std::string& pattern, std::string& name) {
+  search = Search{};
+  name.clear();
+  Drive* d;
+  std::vector<std::string> dir;
+  std::string filePart;
+  if (int e = resolve(pattern, d, dir, filePart)) return e;
+  if (filePart.empty()) return kNoMoreFiles;
+  if (filePart == "*.*") filePart = "*";
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(joined(*d, dir), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e;
+    if (!fs::is_regular_file(it->status(e)) || e) continue;
+    std::string host = it->path().filename().string();
+    if (globMatch(filePart.c_str(), host.c_str())) found.push_back(host);
+  }
+  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+    std::string ua = upperCase(a), ub = upperCase(b);
+    return ua != ub ? ua < ub : a < b;
+  });
+  search.names = std::move(found);
+  return findNext(name);
+}
+
 int findNext(std::string& name) {
   if (search.next >= search.names.size()) {
     name.clear();

@@ -43,6 +43,11 @@ std::optional<std::filesystem::path> hostPath(const std::string& dosName, int* e
 // (or a path error).
 int findFirst(const std::string& pattern, std::string& name);
 int findNext(std::string& name);
+// The same over every regular file, whatever the length or shape of its
+// name: "*" and "?" match anywhere ("*.*" also names without a dot), case
+// insensitive; names reported as the host spells them, in case-insensitive
+// order. findNext continues either search.
+int findFirstLong(const std::string& pattern, std::string& name);
 
 // 36h: free space of a drive. false for an unknown drive.
 bool diskFree(char letter, int& sectorsPerCluster, int& bytesPerSector, int& freeClusters);

@@ -313,3 +313,59 @@ TEST_F(PathsTest, InputFileName) {
   GETFLN(name, Text<3>("DAT"));
   EXPECT_EQ(screenRow(1).substr(38), " ILLEGAL FILE NAME: ABCDEFGHIJKLM");
 }
+
+// Input names as the host has them: long, several dots, any case.
+TEST_F(PathsTest, LongInputNames) {
+  writeFile(driveC() / "MW7_insitu.2026-03-13.csv", "x");
+  writeFile(driveC() / "wells" / "run 2", "x");  // a name without a dot, as it is
+  struct Case {
+    char drive;
+    std::string typed;
+    const char* result;
+    const char* why;
+  } cases[] = {
+      {' ', "  MW7_INSITU.2026-03-13.CSV ", "MW7_INSITU.2026-03-13.CSV", ""},
+      {'C', "mw7_insitu.2026-03-13.csv", "C:mw7_insitu.2026-03-13.csv", ""},
+      {' ', "WELLS\\RUN 2", "WELLS\\RUN 2", ""},               // exists without an extension
+      {' ', "a_rather_long_name_here", "a_rather_long_name_here.TXT", ""},
+      {' ', "C:\\WELLS\\", "", "C:\\WELLS\\ NAMES A DIRECTORY, NOT A FILE"},
+      {' ', "..", "", ".. NAMES A DIRECTORY, NOT A FILE"},
+      {' ', "BAD\x01NAME", "", "A FILE NAME MAY NOT HOLD CONTROL CHARACTERS"},
+      {' ', std::string(256, 'X'), "", "A FILE NAME MAY HAVE AT MOST 255 CHARACTERS"},
+  };
+  for (const Case& c : cases) {
+    defaultDrive = c.drive;
+    std::string why;
+    EXPECT_EQ(longInputName(c.typed, Text<3>("TXT"), why), c.result) << c.typed;
+    EXPECT_EQ(why, c.why) << c.typed;
+  }
+}
+
+// The directory window for long names: wide cells, the whole name picked
+// even where the cell cuts it.
+TEST_F(PathsTest, LongNamesArePickedWhole) {
+  writeFile(driveC() / "logs" / "MW7_insitu.2026-03-13.csv", "x");
+  writeFile(driveC() / "logs" / "MW7_a_very_long_export_name_from_the_logger.csv", "x");
+  writeFile(driveC() / "logs" / "NOTES.TXT", "x");
+  auto& k = keys("{SNAP w}{RIGHT}\n");
+  std::string pattern = "C:\\LOGS\\*.csv";
+  PDIRGLong(5, 4, 74, 22, pattern);
+  EXPECT_EQ(pattern, "C:\\LOGS\\MW7_insitu.2026-03-13.csv");
+  // Two cells of 35 columns in the window's 70.
+  const ScreenShot* w = shotWith(k, "MW7_a_very_long_export_name_from_~ MW7_insitu.2026-03-13.csv");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->row(4).find("MW7_insitu"), 40u);
+  EXPECT_EQ(w->row(5).substr(5, 9), "         ");  // NOTES.TXT does not match
+
+  // Typed at the prompt, wildcards lead to the same window; Esc there gives up.
+  keys("*.TXT\n\n\n");
+  std::string name;
+  setEnv("VARNOK_DRIVE_C", driveC().string());
+  ASSERT_EQ(vpc::dos::chDir("C:\\LOGS"), 0);
+  GETFLNLong(name, Text<3>("TXT"));
+  EXPECT_EQ(name, "NOTES.TXT");
+  keys("*\n{ESC}");
+  name.clear();
+  GETFLNLong(name, Text<3>("TXT"));
+  EXPECT_EQ(name, "");
+}
