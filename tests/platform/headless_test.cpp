@@ -7,6 +7,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/video.h"
+#include "support/script_runner.h"
 
 using vpc::ScriptItem;
 
@@ -98,6 +99,46 @@ TEST(HeadlessTest, SnapshotsTextAttributesMetaAndPng) {
   std::ifstream m(dir / "text.meta");
   std::getline(m, line);
   EXPECT_EQ(line, "mode 2");
+  fs::remove_all(dir);
+}
+
+// A snapshot while something blinks (drawn, presented, rubbed out by
+// exclusive or, presented) shows it on; a page changed after the blink, or
+// a picture presented only once, is saved as it stands.
+TEST(HeadlessTest, SnapshotDuringABlinkShowsItsVisiblePhase) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("varnok-blink-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  vpc::resetMachine();
+  vpc::HeadlessFrontEnd fe(vpc::parseKeyScript("{SNAP on}x{SNAP changed}y{SNAP once}"), dir);
+  vpc::setFrontEnd(&fe);
+  vpc::Video& v = vpc::video();
+  v.setMode(0x10);
+  auto blink = [&] {
+    for (int k = 0; k < 2; ++k) {
+      for (int x = 10; x <= 30; ++x) v.writePixel(x, 20, 0x87);
+      fe.present();
+    }
+  };
+  blink();
+  vpc::keyboard().read();
+  blink();
+  v.writePixel(100, 100, 4);
+  vpc::keyboard().read();
+  for (int x = 10; x <= 30; ++x) v.writePixel(x, 20, 0x87);
+  fe.present();
+  EXPECT_THROW(vpc::keyboard().read(), vpc::ProgramExit);
+  vpc::setFrontEnd(nullptr);
+
+  Picture on = readPicture(dir / "on.png"), changed = readPicture(dir / "changed.png"),
+          once = readPicture(dir / "once.png");
+  ASSERT_EQ(on.width, 640);
+  ASSERT_EQ(changed.width, 640);
+  ASSERT_EQ(once.width, 640);
+  EXPECT_EQ(on.at(20, 20), 0xAAAAAAu);
+  EXPECT_EQ(changed.at(20, 20), 0u);
+  EXPECT_EQ(changed.at(100, 100), 0xAA0000u);
+  EXPECT_EQ(once.at(20, 20), 0xAAAAAAu);
   fs::remove_all(dir);
 }
 

@@ -1,5 +1,6 @@
 #include "support/script_runner.h"
 
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,25 @@ std::string ScriptRun::screen(const std::string& name) const { return slurp(snap
 std::string ScriptRun::attrs(const std::string& name) const { return slurp(snaps / (name + ".attr")); }
 std::string ScriptRun::meta(const std::string& name) const { return slurp(snaps / (name + ".meta")); }
 std::string ScriptRun::file(const std::string& relative) const { return slurp(dir / relative); }
+
+Picture readPicture(const fs::path& file) {
+  Picture pic;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return pic;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return pic;
+  }
+  pic.width = int(image.width);
+  pic.height = int(image.height);
+  pic.rgb = std::move(rgb);
+  return pic;
+}
+
+Picture ScriptRun::picture(const std::string& name) const { return readPicture(snaps / (name + ".png")); }
 
 std::string ScriptRun::row(int r, const std::string& name) const {
   std::istringstream ss(screen(name));

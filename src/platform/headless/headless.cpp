@@ -143,6 +143,7 @@ void HeadlessFrontEnd::waitForInput() {
     }
     throw ProgramExit{3, ""};
   }
+  before_ = last_ = Shown{};
   ScriptItem& it = script_[pos_];
   // A burst is typed all at once, as a held-down key fills the buffer.
   while (it.count > 0 && keyboard().push(it.key)) --it.count;
@@ -176,10 +177,34 @@ std::string screenAttributes() {
   return out;
 }
 
+void HeadlessFrontEnd::present() {
+  const Video& v = video();
+  if (!v.graphics() || last_.generation == v.generation()) return;
+  before_ = std::move(last_);
+  last_ = Shown{v.generation(), v.mode().code, pageCopy()};
+}
+
+std::vector<uint8_t> pageCopy() {
+  const Video& v = video();
+  const ModeInfo& m = v.mode();
+  size_t n = size_t(m.width) * size_t(m.height);
+  if (v.pixels().size() == n) return v.pixels();
+  std::vector<uint8_t> page(n);  // Hercules: the pixels live in its memory
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) page[size_t(y) * m.width + x] = v.readPixel(x, y);
+  return page;
+}
+
 bool savePng(const std::filesystem::path& file) {
+  if (!video().graphics()) return false;
+  return savePng(file, pageCopy());
+}
+
+bool savePng(const std::filesystem::path& file, const std::vector<uint8_t>& page) {
   const Video& v = video();
   if (!v.graphics()) return false;
   int w = v.mode().width, h = v.mode().height;
+  if (page.size() != size_t(w) * size_t(h)) return false;
   // Before setjmp: a write error jumps back over everything made after it.
   std::vector<uint8_t> row(static_cast<size_t>(w));
   std::FILE* fp = std::fopen(file.c_str(), "wb");
@@ -204,7 +229,7 @@ bool savePng(const std::filesystem::path& file) {
   png_set_PLTE(png, info, pal, 16);
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) row[size_t(x)] = v.readPixel(x, y) & 0x0F;
+    for (int x = 0; x < w; ++x) row[size_t(x)] = page[size_t(y) * w + x] & 0x0F;
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
@@ -225,7 +250,11 @@ void HeadlessFrontEnd::snapshot(const std::string& name) {
   write(".meta", "mode " + std::to_string(v.mode().code) + "\ncursor " + std::to_string(v.cursorRow()) +
                      " " + std::to_string(v.cursorCol()) + "\nbeeps " +
                      std::to_string(speaker::beepCount()) + "\n");
-  if (v.graphics() && !savePng(dir_ / (name + ".png")))
+  // Blinking: the page now is the one presented last, and the picture
+  // presented before it differs: that one shows the blink on.
+  bool blink = v.graphics() && last_.generation == v.generation() && before_.generation != 0 &&
+               before_.mode == v.mode().code && last_.mode == v.mode().code && before_.page != last_.page;
+  if (v.graphics() && !(blink ? savePng(dir_ / (name + ".png"), before_.page) : savePng(dir_ / (name + ".png"))))
     throw std::runtime_error("cannot write snapshot " + (dir_ / (name + ".png")).string());
 }
 

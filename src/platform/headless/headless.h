@@ -32,7 +32,10 @@ class HeadlessFrontEnd : public FrontEnd {
   // printed to finalOut when given).
   HeadlessFrontEnd(std::vector<ScriptItem> script, std::filesystem::path snapshotDir,
                    std::FILE* finalOut = nullptr);
-  void present() override {}
+  // Keeps the pictures presented since the last key: a blink (something
+  // drawn, presented, and taken away again before the program waits) is
+  // snapshotted in its visible phase.
+  void present() override;
   void waitForInput() override;  // throws ProgramExit{3} when the script is used up
   // Keys left in the script (for tests).
   bool exhausted() const { return pos_ >= script_.size(); }
@@ -40,6 +43,12 @@ class HeadlessFrontEnd : public FrontEnd {
   void snapshot(const std::string& name);
 
  private:
+  struct Shown {
+    uint64_t generation = 0;  // 0: none
+    int mode = -1;
+    std::vector<uint8_t> page;
+  };
+  Shown before_, last_;  // the two latest pictures presented since a key
   std::vector<ScriptItem> script_;
   size_t pos_ = 0;
   std::filesystem::path dir_;
@@ -52,5 +61,9 @@ std::string screenText();
 std::string screenAttributes();
 // Save the graphics page as PNG (16-colour CGA/EGA palette). false on error.
 bool savePng(const std::filesystem::path& file);
+// The same for a copy of the page (colour indices, the current mode's size).
+bool savePng(const std::filesystem::path& file, const std::vector<uint8_t>& page);
+// The graphics page as colour indices, row by row (Hercules included).
+std::vector<uint8_t> pageCopy();
 
 }  // namespace vpc
