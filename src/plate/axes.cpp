@@ -316,7 +316,8 @@ void LNAXDF(float& divLength, int16_t& divisions, float& start, float& increment
   for (int field = kLTitle; field >= 0;) {
     switch (field) {
       case kLTitle:
-        STREFS(8, 28, title.data(), titleLength < 16 ? titleLength : 16);
+        // A new title replaces the old one; F2 edits it in place.
+        GETSTR(8, 28, title.data(), titleLength < 16 ? titleLength : 16);
         showTitle(title);
         showUnit();
         break;
@@ -406,7 +407,8 @@ void LGAXDF(float& divLength, int16_t& divisions, float& start, float& increment
   for (int field = kGTitle; field >= 0;) {
     switch (field) {
       case kGTitle:
-        STREFS(8, 28, title.data(), titleLength < 16 ? titleLength : 16);
+        // A new title replaces the old one; F2 edits it in place.
+        GETSTR(8, 28, title.data(), titleLength < 16 ? titleLength : 16);
         showTitle(title);
         showUnit();
         break;

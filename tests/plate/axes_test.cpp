@@ -325,11 +325,27 @@ TEST_F(AxesTest, LinearEditorTitleAndStart) {
   LinearAxis a;
   auto& k = keys("Depth (ft){DOWN}{DOWN}2.5{END}");
   a.edit(true);
-  EXPECT_EQ(a.title, Text<16>("Depth (ft)nds)"));  // typed over in place
+  EXPECT_EQ(a.title, Text<16>("Depth (ft)"));  // the whole old title replaced
   EXPECT_FLOAT_EQ(a.start, 2.5f);
   ASSERT_FALSE(k.shots.empty());
   EXPECT_EQ(k.shots.back().row(5).substr(30, 16), "VERTICAL AXIS:  ");
-  EXPECT_EQ(k.shots.back().row(1).substr(32, 16), "Depth (ft)nds)  ");
+  EXPECT_EQ(k.shots.back().row(1).substr(32, 16), "Depth (ft)      ");
+
+  // Both editors: an entry replaces the title, F2 overtypes in place, an
+  // empty entry keeps it.
+  struct Case { const char* keys; const char* want; };
+  for (Case c : {Case{"Z{END}", "Z"}, Case{"{F2}Z{END}", "Zime (seconds)"}, Case{"{END}", "Time (seconds)"}}) {
+    LinearAxis lin;
+    keys(c.keys);
+    lin.edit();
+    EXPECT_EQ(lin.title, Text<16>(c.want)) << c.keys;
+    Text<16> title{"Time (seconds)"};
+    float divLength = 2, start = 0, increment = 0;
+    int16_t divisions = 2, minor = -2;
+    keys(c.keys);
+    LGAXDF(divLength, divisions, start, increment, minor, title, 16, false);
+    EXPECT_EQ(title, Text<16>(c.want)) << "log: " << c.keys;
+  }
 }
 
 // ------------------------------------------------------------ logarithmic axis editor
