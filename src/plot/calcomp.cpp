@@ -52,8 +52,8 @@ void SYMBL1(float x, float y, float height, std::string_view text, float& angle,
     PLOTXY(x, y, 3);
     return;
   }
-  plotRecord("Z" + fmtI(hc, 5) + "," + fmtI(a, 5) + "," + fmtI(wc, 5));
-  std::string label = "B";
+  // Size, angle and text make one label command, so one record.
+  std::string label = "Z" + fmtI(hc, 5) + "," + fmtI(a, 5) + "," + fmtI(wc, 5) + "B";
   if (nchar > 0) label += text.substr(0, std::min(text.size(), std::size_t(nchar)));
   plotRecord(label);
 }

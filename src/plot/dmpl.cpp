@@ -74,11 +74,12 @@ void SYMBL5(float x, float y, float height, std::string_view text, float& angle,
     return;
   }
   const long s = long(std::min(size, 1.0e6f));
-  plotRecord("S(S" + fmtI(s, 3) + ",NI,G0,X" + fmtI(run, 5) + ",Y" + fmtI(rise, 5) + ")");
   // "_" ends a label, so the text's own become dashes.
   std::string label(nchar > 0 ? text.substr(0, std::min(text.size(), std::size_t(nchar))) : std::string_view());
   std::replace(label.begin(), label.end(), '_', '-');
-  plotRecord(label + "_ ");
+  // The label command and its text are one record: a line end between them
+  // would be lettered.
+  plotRecord("S(S" + fmtI(s, 3) + ",NI,G0,X" + fmtI(run, 5) + ",Y" + fmtI(rise, 5) + ")" + label + "_ ");
 }
 
 void resetDmplState() { paper = "EF"; }

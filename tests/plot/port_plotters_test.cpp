@@ -27,6 +27,7 @@ class PortPlotterTest : public HardcopyTest {
 
 }  // namespace
 
+// A label is one record: no line end between its command and its text.
 TEST_F(PortPlotterTest, CalcompPenCommandsAndLabels) {
   choose('1');
   PLTXY1(0, 0, 1);
@@ -47,8 +48,8 @@ TEST_F(PortPlotterTest, CalcompPenCommandsAndLabels) {
             " H  254/  254K\r\n"
             " I 3380/ 2841K\r\n"
             " H  254/  254K\r\n"
-            " H  254/  254K\r\nZ   51,   10,   45\r\nBAB\r\n"
-            " H  254/  254K\r\nZ   51,  -46,   45\r\nBA\r\n"
+            " H  254/  254K\r\nZ   51,   10,   45BAB\r\n"
+            " H  254/  254K\r\nZ   51,  -46,   45BA\r\n"
             " H  254/  254K\r\n I  254/  254K\r\n H  254/  254K\r\n"
             " F0\x03\r\r\n");
 }
@@ -69,7 +70,7 @@ TEST_F(PortPlotterTest, DmplAsksThePaperUntilItKnowsTheAnswer) {
             ";:A P1 EH H  EC1 \r\n"
             " U  1000, 1000 \r\n"
             " D  2000, 1500 \r\n"
-            " U  1000, 1000 \r\nS(S 20,NI,G0,X    0,Y  127)\r\na-b_ \r\n"
+            " U  1000, 1000 \r\nS(S 20,NI,G0,X    0,Y  127)a-b_ \r\n"
             " U  1000, 1000 \r\n D  1000, 1000 \r\n U  1000, 1000 \r\n"
             " P0 X @\r\n");
 
