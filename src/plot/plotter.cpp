@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/field.h"
+#include "console/format.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "plot/drivers.h"
@@ -113,8 +114,9 @@ void askRotation() {
   // The width goes into the file as F5.2: keep it within that.
   constexpr float kMinInches = 0.01f, kMaxInches = 99.99f;
   for (int field = 0;;) {
-    FPNOUT(row, colInches, inches, 8);
-    FPNOUT(row, colCm, inches * 2.54f, 8);
+    // Two decimals, as the width goes into the file: 8.00, not 8.
+    PUTSTR(row, colInches, fmtF(inches, 8, 2));
+    PUTSTR(row, colCm, fmtF(inches * 2.54f, 8, 2));
     float before = inches;
     if (field == 0) {
       GETFPN(row, colInches, inches, 8, kMinInches, kMaxInches);

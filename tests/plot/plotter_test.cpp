@@ -146,7 +146,7 @@ TEST_F(PlotterTest, NoMenuWindowIsTheNullDevice) {
 }
 
 TEST_F(PlotterTest, PostScriptRotationWidth) {
-  // A stored width of 0 offers 8 inches; End takes it.
+  // A stored width of 0 offers 8.00 inches; End takes it.
   plotterPort.rotateWidth = 0.0f;
   auto& k = keys("AY{END}");
   Text<16> port;
@@ -159,7 +159,7 @@ TEST_F(PlotterTest, PostScriptRotationWidth) {
   ASSERT_NE(form, nullptr);
   bool shown = false;
   for (int r = 0; r < 25; ++r)
-    shown |= form->row(r).find("Width is        8 inches or    20.32 cm") != std::string::npos;
+    shown |= form->row(r).find("Width is     8.00 inches or    20.32 cm") != std::string::npos;
   EXPECT_TRUE(shown);
 
   // Enter goes on to the centimetres; the inches follow them.
