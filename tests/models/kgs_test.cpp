@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "models/kgs.h"
+
+namespace {
+
+// The test's partially penetrating well: b = 2 m, d = 5 m, B = 20 m,
+// rc = rw = 0.05 m, Ss = 1e-5 /m.
+kgs::Well partialWell(kgs::Top top = kgs::Top::Confined) {
+  kgs::Well w;
+  w.alpha = 1.0e-5 * 20.0;
+  w.radius = 0.05 / 20.0;
+  w.depth = 5.0 / 20.0;
+  w.length = 2.0 / 20.0;
+  w.top = top;
+  return w;
+}
+
+TEST(KgsTest, BesselFunctionsMatchTheLibrary) {
+  for (double x = 1.0e-4; x < 600.0; x *= 1.37) {
+    double k0, k1;
+    kgs::besselK01Scaled(x, k0, k1);
+    EXPECT_NEAR(k0 / (std::cyl_bessel_k(0.0, x) * std::exp(x)), 1.0, 1.0e-14) << x;
+    EXPECT_NEAR(k1 / (std::cyl_bessel_k(1.0, x) * std::exp(x)), 1.0, 1.0e-14) << x;
+  }
+}
+
+TEST(KgsTest, FullConfinedScreenIsTheCooperResponse) {
+  std::ifstream in(VARNOK_SOURCE_DIR "/tests/models/cooper_grid.txt");
+  ASSERT_TRUE(in);
+  std::string line;
+  int points = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    double alpha, beta, expected;
+    row >> alpha >> beta >> expected;
+    if (alpha < 1.0e-8 * 0.999) continue;
+    kgs::Well w;
+    w.alpha = alpha;
+    w.length = 1.0;
+    w.depth = 0.0;
+    EXPECT_NEAR(kgs::head(w, beta), expected, 1.0e-4) << alpha << " " << beta;
+    ++points;
+  }
+  EXPECT_EQ(points, 70);
+}
+
+// The series against plain summation of 200000 modes with the library's
+// Bessel functions (their large-argument expansion where those underflow),
+// plus the tail of 1/x terms beyond them.
+TEST(KgsTest, SeriesTailIsWithinItsTolerance) {
+  for (kgs::Top top : {kgs::Top::Confined, kgs::Top::WaterTable}) {
+    kgs::Well w = partialWell(top);
+    kgs::Series series(w);
+    bool confined = top == kgs::Top::Confined;
+    for (double s : {1.0e-3, 1.0, 1.0e3}) {
+      double c = w.alpha * s, b = w.length, zc = w.depth + 0.5 * b, k = w.radius;
+      auto g = [](double x) {
+        if (x > 500.0) return (1.0 - 1.0 / (8.0 * x) + 9.0 / (128.0 * x * x)) /
+                              (x * (1.0 + 3.0 / (8.0 * x) - 15.0 / (128.0 * x * x)));
+        return std::cyl_bessel_k(0.0, x) / (x * std::cyl_bessel_k(1.0, x));
+      };
+      double sum = confined ? b * b * g(std::sqrt(c)) : 0.0;
+      const long modes = 200000;
+      for (long n = 1; n < modes; ++n) {
+        double m = M_PI * (double(n) - (confined ? 0.0 : 0.5));
+        double sn = 2.0 * (confined ? std::cos(m * zc) : std::sin(m * zc)) * std::sin(0.5 * m * b) / m;
+        sum += 2.0 * sn * sn * g(std::sqrt(c + k * k * m * m));
+      }
+      sum += 1.0 / (k * M_PI * M_PI * M_PI * double(modes) * double(modes));
+      double expected = 1.0 / (s + 2.0 * b * b / sum);
+      EXPECT_NEAR(series.transform(s) / expected, 1.0, kgs::kSeriesTolerance) << confined << " " << s;
+    }
+  }
+}
+
+TEST(KgsTest, StehfestInversionHasConverged) {
+  for (kgs::Top top : {kgs::Top::Confined, kgs::Top::WaterTable}) {
+    kgs::Series series(partialWell(top));
+    // Over the range of a test that has H/H0 down to about 0.01.
+    for (double beta = 1.0e-3; beta < 100.0; beta *= 2.0) {
+      double h16 = kgs::head(series, beta, 16);
+      EXPECT_NEAR(kgs::head(series, beta, 14), h16, 1.0e-5) << beta;
+      EXPECT_NEAR(kgs::head(series, beta, 12), h16, 1.0e-4) << beta;
+    }
+  }
+}
+
+TEST(KgsTest, PartialPenetrationSlowsAndAWaterTableSpeedsTheResponse) {
+  kgs::Well longer = partialWell(), shorter = partialWell();
+  longer.length = 4.0 / 20.0;
+  kgs::Series full([] {
+    kgs::Well w = partialWell();
+    w.depth = 0.0;
+    w.length = 1.0;
+    return w;
+  }());
+  kgs::Series l(longer), s(shorter), t(partialWell(kgs::Top::WaterTable));
+  for (double beta = 1.0e-3; beta < 3.0e3; beta *= 1.5) {
+    double hf = kgs::head(full, beta), hl = kgs::head(l, beta), hs = kgs::head(s, beta);
+    EXPECT_LT(hf, hl) << beta;
+    EXPECT_LT(hl, hs) << beta;
+    // The constant head at the top is felt once the response reaches it.
+    double ht = kgs::head(t, beta);
+    if (beta < 3.0) {
+      EXPECT_LE(ht, hs + 1.0e-6) << beta;
+    } else {
+      EXPECT_LT(ht, hs - 1.0e-4) << beta;
+    }
+  }
+}
+
+}  // namespace
