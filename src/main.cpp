@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
+#include "platform/run/run.h"
 #include "platform/terminal/terminal.h"
 #include "command/program.h"
 
@@ -25,6 +26,8 @@ void usage(std::FILE* out) {
                "usage: varnok                          full-screen in this terminal\n"
                "       varnok --headless --keys FILE   no terminal; keys from FILE\n"
                "              [--snapshots DIR]        where {SNAP name} and the final screen go\n"
+               "       varnok --run FILE|- [--keep-going]  run the statements of FILE (- for\n"
+               "                                       standard input) without a terminal\n"
                "       varnok --graphics auto|kitty|sixel|symbols\n"
                "       varnok --version | --help\n"
                "Without a terminal on standard input, keys are read from it as a script\n"
@@ -45,8 +48,8 @@ int runProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, keytest = false;
-  std::string keysFile, snapDir, graphics = "auto";
+  bool headless = false, keytest = false, keepGoing = false, running = false;
+  std::string keysFile, snapDir, graphics = "auto", runFile;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& dst) {
@@ -61,6 +64,11 @@ int main(int argc, char** argv) {
     else if (a == "--snapshots") value(snapDir);
     else if (a == "--graphics") value(graphics);
     else if (a == "--keytest") keytest = true;
+    else if (a == "--run") {
+      value(runFile);
+      running = true;
+    }
+    else if (a == "--keep-going") keepGoing = true;
     else if (a == "--version") { std::printf("%s\n", kVersion); return 0; }
     else if (a == "--help" || a == "-h") { usage(stdout); return 0; }
     else {
@@ -78,10 +86,47 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (keepGoing && !running) {
+    std::fprintf(stderr, "varnok: --keep-going goes with --run\n");
+    return 2;
+  }
+  if (running && (headless || !keysFile.empty() || !snapDir.empty() || keytest)) {
+    std::fprintf(stderr, "varnok: --run takes no key script\n");
+    return 2;
+  }
+
   vpc::dos::initDrives();
   vpc::dos::resetMemory();
 
   if (keytest) return vpc::runKeyTest();
+
+  if (running) {
+    std::ostringstream ss;
+    std::string name = runFile;
+    if (runFile == "-") {
+      ss << std::cin.rdbuf();
+      name = "stdin";
+    } else {
+      std::ifstream f(runFile, std::ios::binary);
+      if (!f) {
+        std::fprintf(stderr, "varnok: cannot read %s\n", runFile.c_str());
+        return 2;
+      }
+      ss << f.rdbuf();
+    }
+    try {
+      vpc::RunFrontEnd fe(name, ss.str(), keepGoing, stdout, stderr);
+      vpc::setFrontEnd(&fe);
+      int status = runProgram();
+      fe.finish();
+      vpc::setFrontEnd(nullptr);
+      return status == 0 && fe.failed() ? 1 : status;
+    } catch (const std::exception& e) {
+      vpc::setFrontEnd(nullptr);
+      std::fprintf(stderr, "varnok: %s\n", e.what());
+      return 1;
+    }
+  }
 
   bool scripted = headless || !keysFile.empty() || !isatty(STDIN_FILENO);
   if (scripted) {

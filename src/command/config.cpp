@@ -5,6 +5,7 @@
 #include "console/break.h"
 #include "console/console.h"
 #include "console/format.h"
+#include "console/unattended.h"
 #include "files/defaults.h"
 #include "reports/report.h"
 
@@ -27,7 +28,10 @@ void INIT(const Text<40>& title) {
                   fmtI(d.defaultScreenCard, 2) + " PLOTTER:" + fmtI(d.defaultPlotter, 2));
       consoleWrite(" PRESS \"?\" TO IGNORE DEFAULTS, ANY OTHER KEY TO KEEP:");
       int ch, scan;
-      KBDIN(ch, scan);
+      {
+        Asking asking(vpc::Question::Key, "", "\r");
+        KBDIN(ch, scan);
+      }
       consoleLine("");
       if (ch == '?') d.defaultsLoaded = false;
     }
@@ -37,7 +41,10 @@ void INIT(const Text<40>& title) {
     if (interactive) {
       consoleWrite(" PRESS \"C\" FOR COLOR MONITOR, ANY OTHER KEY FOR MONOCHROME:");
       int ch, scan;
-      KBDIN(ch, scan);
+      {
+        Asking asking(vpc::Question::Key, "", "C");
+        KBDIN(ch, scan);
+      }
       consoleLine("");
       char key = static_cast<char>(ch);
       UPCASE(&key, 1);

@@ -34,6 +34,7 @@
 #include "command/menu.h"
 #include "command/program.h"
 #include "console/statement.h"
+#include "console/unattended.h"
 
 LoopState loopState;
 
@@ -49,7 +50,7 @@ void invalidWord(const Text<10>& word) {
   line += L.bellChar;
   line += word.str();
   line += "\" IS INVALID";
-  consoleLine(line);
+  if (!reportRunFailure(" \"" + word.str() + "\" IS INVALID")) consoleLine(line);
 }
 
 static bool is(const Text<10>& word, int entry) { return LCUQEQ(word, CommandTable(entry)); }
@@ -86,6 +87,7 @@ static void cmdPrinterIs() {
   WORDIN(name, false);
   if (name.isBlank()) {
     consoleWrite(" ENTER NAME OF PRINTER/FILE (" + printerName.str() + "): ");
+    Asking keeps(vpc::Question::Line, "", "\r");
     name.assign(readAnswerLine());
   }
   if (!name.isBlank()) printerName = name;
@@ -287,16 +289,11 @@ static void cmdBatch() {
           analysisWindow.setAll(activeObs.fitCount);
           CALC();
         }
-        int row = 0, col = 0;
-        GETCUR(row, col);
-        ERROUT(name, 0, row, col);
-        ERROUT(name, 1, row, col);
+        // Written on the console, so that the summary is a line of output.
+        consoleWrite(errorSummary(name, false));
         if (wasCurrent) {
           consoleLine("");
-          GETCUR(row, col);
-          ERROUT(name, 0, row, col);
-          ERROUT(name, 1, row, col);
-          PUTSTR(row, col + 10, "REPLACE");
+          consoleWrite(errorSummary(name, true));
         }
       }
       consoleLine("");
@@ -317,6 +314,8 @@ static void cmdReadWrite() {
   if (!done || !reading) return;
   if (activeObs.dataSetName.isBlank()) activeObs.dataSetName.assign("TESTDATA");
   if (activeObs.dataKind.isBlank()) activeObs.dataKind.assign("SLUG");
+  // A run fills in no forms: the data set is as the file gave it.
+  if (unattendedRun()) return;
   MSGINF("PLEASE EDIT DATA PARAMETERS;TO CORRECT VALUES");
   editData();
 }
@@ -373,6 +372,7 @@ static void dispatch() {
       cmdReadWrite();
   } else if (isCmd(cmd::MASK)) {
     if (L.warnSecondWord) return invalidWord(L.secondWord);
+    if (refusedInRun("MASK")) return;
     MASK();
   } else if (isCmd(cmd::NEXT)) {
     cmdNext();
@@ -382,6 +382,7 @@ static void dispatch() {
     cmdInvert();
   } else if (isCmd(cmd::INTERPRET)) {
     if (L.warnSecondWord) return invalidWord(L.secondWord);
+    if (refusedInRun("INTERPRET")) return;
     MSGINF("METHOD: " + modelParams.modelNames(modelParams.modelType).str() +
            ";Press <RETURN> to continue or <ESC> to exit");
     if (lastScanCode == 1) return;
@@ -427,6 +428,7 @@ static void dispatch() {
     }
   } else if (isCmd(cmd::VIEW)) {
     if (L.secondWord.isBlank() || isSecond(cmd::PLATE)) {
+      if (refusedInRun("VIEW")) return;
       plotCommand(false);
     } else {
       invalidWord(L.secondWord);
@@ -539,6 +541,8 @@ void startUp() {
   FLEXT(none, Text<3>());
   statusFlags.pausePending = false;
   resetStatus();
+  // A run file holds typed statements, not menu choices.
+  if (unattendedRun()) statusFlags.menuMode = false;
 }
 
 void commandPass() {
@@ -547,8 +551,13 @@ void commandPass() {
   if (statusFlags.pausePending) KEYHOL();
   menuDataSetName = activeObs.dataSetName;
   if (statusFlags.menuMode) MENUFS();
-  consoleLine("");
-  consoleWrite(" COMMAND?");
+  if (unattendedRun()) {
+    // The statements come from the run file, without a prompt.
+    takeRunStatement();
+  } else {
+    consoleLine("");
+    consoleWrite(" COMMAND?");
+  }
   COMEIN(L.commandWord, L.secondWord, L.nameArgument, L.fileArgument);
   // Esc abandons the line: no command, no complaint, a fresh prompt.
   if (L.commandWord(1) == 27) {

@@ -2,6 +2,7 @@
 // the Ctrl-K abort check.
 #include "console/console.h"
 #include "console/internal.h"
+#include "console/unattended.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 
@@ -110,7 +111,10 @@ void KEYHOL() {
   PUTCH(10);
   console_detail::writeText(" PRESS ANY KEY TO CONTINUE...", 29);
   int ch, scan;
-  KBDIN(ch, scan);
+  {
+    Asking asking(vpc::Question::Wait, "PRESS ANY KEY TO CONTINUE...", "\r");
+    KBDIN(ch, scan);
+  }
   int row, col;
   GETCUR(row, col);
   PUTNST(row, 0, "                                        ", 40);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "platform/keyboard.h"
 #include "console/keywords.h"
+#include "console/unattended.h"
 
 StatementBuffer statementBuffer;
 
@@ -41,6 +43,9 @@ void removeColumn(char* line, int n, int pos) {
 }  // namespace
 
 void KBDLIN(char* line, int n) {
+  // A line asked for after a prompt; a run answers it from its file.
+  std::optional<Asking> asking;
+  if (!Asking::active()) asking.emplace(vpc::Question::Line, "");
   int pos = 0;
   bool insert = false;
   int row0, col0;
@@ -171,6 +176,16 @@ int semicolonIn(int from, int to) {
   return 0;
 }
 
+// Upper case, commas as blanks, THEN as ";": a typed line or a placed one.
+void cleanLine() {
+  StatementBuffer& b = statementBuffer;
+  b.lineLength = int16_t(LENTRM(line(), 127));
+  UPCASE(line(), b.lineLength);
+  CHREPL(line(), b.lineLength, ',', ' ');
+  // THEN separates statements, even inside a longer word.
+  IRPLPT(line(), 127, "THEN", 4, ";", 1);
+}
+
 void startStatement() {
   StatementBuffer& b = statementBuffer;
   // A statement is still pending when anything of the line follows the
@@ -191,17 +206,28 @@ void startStatement() {
   }
   KBDLIN(line(), 127);
   b.stmtStart = 1;
-  b.lineLength = int16_t(LENTRM(line(), 127));
-  UPCASE(line(), b.lineLength);
-  CHREPL(line(), b.lineLength, ',', ' ');
-  // THEN separates statements, even inside a longer word.
-  IRPLPT(line(), 127, "THEN", 4, ";", 1);
+  cleanLine();
   int semi = semicolonIn(1, b.lineLength);
   b.stmtEnd = int16_t(semi ? semi : b.lineLength);
   if (semi) line()[semi - 1] = ' ';
 }
 
 }  // namespace
+
+void placeStatementLine(std::string_view text) {
+  StatementBuffer& b = statementBuffer;
+  b.lineText.assign(text.substr(0, 127));
+  // Tabs and other control characters of a file are blanks here.
+  TXTCLN(b.lineText);
+  cleanLine();
+  b.stmtStart = 1;
+  b.stmtEnd = 0;
+}
+
+bool statementPending() {
+  const StatementBuffer& b = statementBuffer;
+  return b.stmtEnd < b.lineLength;
+}
 
 void WORDIN(char* word, int length, bool newStatement) {
   if (newStatement) startStatement();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/text.h"
 
@@ -19,6 +20,12 @@ extern StatementBuffer statementBuffer;
 // Place a ready-made line (the menu's) so that the next statement request
 // takes it, echoed after the prompt, without reading the keyboard.
 void setPendingStatement(const char* text, int length);
+
+// A line from elsewhere than the keyboard (a run file): cut into statements
+// as a typed line is (upper case, commas, THEN), the next request takes it.
+void placeStatementLine(std::string_view text);
+// Statements of the current line are still to come.
+bool statementPending();
 
 // The line editor: edits line(1..n) in place. Esc leaves 27 in column 1.
 void KBDLIN(char* line, int n);

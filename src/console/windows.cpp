@@ -1,11 +1,13 @@
 // Pop-up windows over saved screen areas, and the message boxes.
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/internal.h"
+#include "console/unattended.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 
@@ -190,6 +192,17 @@ void messageBox(int style, std::string_view text, bool* answer, std::string_view
                 char* choice) {
   int curRow, curCol;
   GETCUR(curRow, curCol);
+  // A run answers the questions from its file and reports the rest.
+  using Q = vpc::Question;
+  std::optional<Asking> asking;
+  if (style & kYesNo) {
+    asking.emplace(Q::Key, text, (style & kEnterKeeps) ? "\r" : "");
+  } else if (style & kChoice) {
+    asking.emplace(Q::Key, text);
+  } else if (unattendedRun()) {
+    vpc::frontEnd()->message(std::string(text), !(style & kInformation));
+    asking.emplace(Q::Wait, text, "\r");
+  }
   int slot = firstFreeSlot();
   if (!slot) return;
 

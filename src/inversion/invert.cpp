@@ -32,17 +32,10 @@ void closingLine(const std::string& text) {
 
 }  // namespace
 
-void ERROUT(const Text<8>& name, int iteration, int row, int& col) {
-  if (iteration <= 0) {
-    PUTSTR(row, col, "DATA SET: ");
-    col += 10;
-    const std::string n = name.trimmed();
-    PUTSTR(row, col, n);
-    col += int(n.size());
-    PUTSTR(row, col, ", ERROR = :");
-    col += 11;
-    return;
-  }
+namespace {
+
+// The percent of the fitting error as ERROUT shows it, one blank in front.
+std::string percentText() {
   const float pc = fitError.percent;
   std::string t = pc <= 99999.0f ? " " + fmtF(pc, 7, 1) : " " + fmtE(pc, 9, 2);
   const auto first = t.find_first_not_of(' ');
@@ -51,8 +44,33 @@ void ERROUT(const Text<8>& name, int iteration, int row, int& col) {
   } else if (first > 1) {
     t.erase(0, first - 1);
   }
+  return t + "%";
+}
+
+std::string summaryLabel(const Text<8>& name) { return "DATA SET: " + name.trimmed() + ", ERROR = :"; }
+
+}  // namespace
+
+void ERROUT(const Text<8>& name, int iteration, int row, int& col) {
+  if (iteration <= 0) {
+    const std::string label = summaryLabel(name);
+    PUTSTR(row, col, label);
+    col += int(label.size());
+    return;
+  }
   PUTSTR(row, col, std::string(20, ' '));
-  PUTSTR(row, col, t + "%");
+  PUTSTR(row, col, percentText());
+}
+
+std::string errorSummary(const Text<8>& name, bool replaced) {
+  std::string s = summaryLabel(name);
+  const size_t col = s.size();
+  s += percentText();
+  if (replaced) {
+    s.resize(std::max(s.size(), col + 17), ' ');
+    s.replace(col + 10, 7, "REPLACE");
+  }
+  return s;
 }
 
 void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics,

@@ -1,6 +1,7 @@
 // The inversion driver of the Cooper et al. model, its running error
 // display and the resolution listing.
 #pragma once
+#include <string>
 #include <cstdint>
 #include <functional>
 
@@ -34,6 +35,10 @@ void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics
 // at (row, col) and advances col past it; iteration > 0 writes the current
 // fitting error in percent at (row, col).
 void ERROUT(const Text<8>& name, int iteration, int row, int& col);
+// The fitting-error summary as one line of text, as ERROUT leaves it on a
+// blank row from column 0; with replaced, "REPLACE" 10 columns after the
+// label, as BATCH marks a second summary.
+std::string errorSummary(const Text<8>& name, bool replaced);
 
 // The resolution matrix of the last step, through the open report.
 void RESOUT();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/frontend.h"
 #include "platform/video.h"
 
 extern char** environ;
@@ -40,6 +41,7 @@ class NullChannel : public OutputChannel {
 class ConsoleChannel : public OutputChannel {
  public:
   bool put(uint8_t byte) override {
+    if (FrontEnd* fe = frontEnd()) fe->consoleOutput(byte);
     if (consoleSink) consoleSink(byte);
     else video().teletype(byte);
     return true;

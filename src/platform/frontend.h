@@ -1,8 +1,22 @@
 // What shows the virtual PC to a person (or a test) and feeds it keys.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace vpc {
+
+// What the program waits for, as the console tells it before it reads keys,
+// so that a front-end with nobody at the keyboard can answer.
+struct Question {
+  enum Kind {
+    Line,  // a typed line; an empty text means the unfinished console line is the prompt
+    Key,   // one key: Y or N, a menu choice
+    Wait,  // "PRESS ANY KEY"
+  } kind = Line;
+  std::string text;      // the prompt or the box text (";" between lines)
+  std::string fallback;  // the keys that take the default; empty: there is none
+  unsigned id = 0;       // one per announcement; the same when an outer one comes back
+};
 
 class FrontEnd {
  public:
@@ -26,6 +40,17 @@ class FrontEnd {
   virtual void holdChildOutput() {}
   // A person is watching: beeps and pauses take real time.
   virtual bool realTime() const { return false; }
+
+  // Runs without a person (varnok --run). The console announces what the
+  // key reads are for (nullptr: nothing announced, a form or a graphics
+  // screen) and reports its message boxes; CON output is passed on.
+  virtual bool unattended() const { return false; }
+  virtual void asking(const Question* q) { (void)q; }
+  virtual void message(const std::string& text, bool failure) { (void)text, (void)failure; }
+  virtual void consoleOutput(uint8_t byte) { (void)byte; }
+  // Before each statement: the next line of statements when none is left
+  // on the current one. May end the run by throwing ProgramExit.
+  virtual std::string nextStatement(bool linePending) { (void)linePending; return {}; }
 };
 
 // The program ends: EXIT, Ctrl-C answered Y, a used-up script. Thrown to the

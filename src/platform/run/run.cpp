@@ -1,0 +1,227 @@
+#include "platform/run/run.h"
+
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace vpc {
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t");
+  return s.substr(a, b - a + 1);
+}
+
+// A box's lines as one line.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    size_t semi = text.find(';', start);
+    std::string piece = trimmed(text.substr(start, semi == std::string::npos ? semi : semi - start));
+    if (!piece.empty()) out += (out.empty() ? "" : " ") + piece;
+    if (semi == std::string::npos) break;
+    start = semi + 1;
+  }
+  return out;
+}
+
+uint16_t keyOf(char c) {
+  uint8_t ch = static_cast<uint8_t>(c);
+  if (ch == 13) return key::word(key::ENTER, 13);
+  if (ch == 27) return key::word(key::ESC, 27);
+  return key::word(key::asciiScan(ch), ch);
+}
+
+// Give up on a form after this many Esc keys in one statement.
+constexpr int kMaxEscapes = 100;
+
+}  // namespace
+
+RunFrontEnd::RunFrontEnd(std::string name, const std::string& text, bool keepGoing, std::FILE* out,
+                         std::FILE* err)
+    : name_(std::move(name)), keepGoing_(keepGoing), out_(out), err_(err) {
+  size_t start = 0;
+  for (int number = 1; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    std::string l = text.substr(start, end == std::string::npos ? end : end - start);
+    start = end == std::string::npos ? text.size() : end + 1;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (!l.empty() && l[0] == '>') {
+      std::string answer = l.substr(1);
+      if (!answer.empty() && answer[0] == ' ') answer.erase(0, 1);
+      if (statements_.empty())
+        fail(where(number), "an answer with no statement before it");
+      else
+        statements_.back().answers.push_back({number, answer});
+      continue;
+    }
+    l = trimmed(l.substr(0, l.find('#')));
+    if (!l.empty()) statements_.push_back({number, l, {}});
+  }
+}
+
+std::string RunFrontEnd::where(int number) const {
+  return number > 0 ? name_ + ":" + std::to_string(number) : name_;
+}
+
+std::string RunFrontEnd::here() const { return where(current_ ? current_->number : 0); }
+
+void RunFrontEnd::line(const std::string& place, const std::string& text) {
+  std::fflush(out_);
+  std::fprintf(err_, "varnok: %s: %s\n", place.c_str(), text.c_str());
+  std::fflush(err_);
+}
+
+void RunFrontEnd::fail(const std::string& place, const std::string& text) {
+  line(place, text);
+  failed_ = true;
+}
+
+void RunFrontEnd::stop(const std::string& why) {
+  fail(here(), why);
+  throw ProgramExit{1, ""};
+}
+
+std::string RunFrontEnd::statementText() const { return current_ ? current_->text : "start-up"; }
+
+std::string RunFrontEnd::questionText() const {
+  if (!question_) return "";
+  if (!question_->text.empty()) return oneLine(question_->text);
+  return trimmed(conLine_);
+}
+
+void RunFrontEnd::message(const std::string& text, bool failure) {
+  if (failure)
+    fail(here(), oneLine(text));
+  else
+    line(here(), oneLine(text));
+}
+
+void RunFrontEnd::asking(const Question* q) {
+  if (!q || q->id != answeredId_) pending_.clear();
+  question_.reset();
+  if (q) question_ = *q;
+}
+
+void RunFrontEnd::consoleOutput(uint8_t byte) {
+  if (byte == '\n')
+    conLine_.clear();
+  else if (byte != '\r')
+    conLine_ += char(byte);
+  if (!started_) return;
+  if (byte == '\n') {
+    if (swallowLineEnd_ && outLine_.empty()) {
+      swallowLineEnd_ = false;
+      return;
+    }
+    while (!outLine_.empty() && outLine_.back() == ' ') outLine_.pop_back();
+    outLine_ += '\n';
+    std::fwrite(outLine_.data(), 1, outLine_.size(), out_);
+    outLine_.clear();
+    return;
+  }
+  // Plain text: no bell, no form feeds, no carriage returns.
+  if (byte < 32 && byte != '\t') return;
+  swallowLineEnd_ = false;
+  if (byte < 128)
+    outLine_ += char(byte);
+  else
+    appendUtf8(outLine_, cp437ToUnicode(byte));
+}
+
+void RunFrontEnd::echo(const std::string& answer) {
+  // The prompt and its answer make one line, as on a terminal.
+  if (!started_ || conLine_.empty()) return;
+  outLine_ += answer;
+  while (!outLine_.empty() && outLine_.back() == ' ') outLine_.pop_back();
+  outLine_ += '\n';
+  std::fwrite(outLine_.data(), 1, outLine_.size(), out_);
+  outLine_.clear();
+  conLine_.clear();
+  swallowLineEnd_ = true;
+}
+
+void RunFrontEnd::finish() {
+  if (!outLine_.empty()) {
+    outLine_ += '\n';
+    std::fwrite(outLine_.data(), 1, outLine_.size(), out_);
+    outLine_.clear();
+  }
+  std::fflush(out_);
+}
+
+std::string RunFrontEnd::nextStatement(bool linePending) {
+  if (!started_) {
+    started_ = true;
+  } else if (!linePending && current_) {
+    for (size_t i = answersUsed_; i < current_->answers.size(); ++i)
+      fail(where(current_->answers[i].number), "no question took the answer \"" + current_->answers[i].text + "\"");
+  }
+  escapes_ = 0;
+  formNoted_ = false;
+  if (failed_ && !keepGoing_) throw ProgramExit{1, ""};
+  if (linePending) return {};
+  if (next_ >= statements_.size()) throw ProgramExit{failed_ ? 1 : 0, ""};
+  current_ = &statements_[next_++];
+  answersUsed_ = 0;
+  return current_->text;
+}
+
+void RunFrontEnd::typeKeys(const std::string& text, bool wholeLine) {
+  pending_.clear();
+  if (wholeLine) {
+    for (char c : text) pending_.push_back(keyOf(c));
+    pending_.push_back(keyOf('\r'));
+  } else {
+    pending_.push_back(keyOf(text.empty() ? '\r' : text[0]));
+  }
+}
+
+void RunFrontEnd::feed() {
+  while (!pending_.empty() && keyboard().push(pending_.front())) pending_.pop_front();
+}
+
+void RunFrontEnd::waitForInput() {
+  if (!pending_.empty()) return feed();
+  const bool announced = question_ && !(question_->kind == Question::Line && questionText().empty());
+  if (!announced) {
+    // A form or a graphics screen: not filled in unattended, left with Esc.
+    if (started_ && !formNoted_) {
+      formNoted_ = true;
+      fail(here(), statementText() + ": needs the keyboard (forms are not filled in a run)");
+    }
+    if (++escapes_ > kMaxEscapes) stop(statementText() + ": cannot be left; the run ends");
+    pending_.push_back(keyOf(27));
+    return feed();
+  }
+  const Question& q = *question_;
+  if (q.id == answeredId_) {
+    if (q.kind == Question::Wait && ++escapes_ <= kMaxEscapes) {
+      pending_.push_back(keyOf('\r'));
+      return feed();
+    }
+    stop(statementText() + ": the answer was not taken by \"" + questionText() + "\"");
+  }
+  answeredId_ = q.id;
+  if (q.kind == Question::Wait) {
+    typeKeys("\r", false);
+  } else if (!started_) {
+    // Start-up questions take their defaults.
+    typeKeys(q.fallback.empty() ? "\r" : q.fallback, false);
+  } else if (current_ && answersUsed_ < current_->answers.size()) {
+    const std::string& a = current_->answers[answersUsed_++].text;
+    if (q.kind == Question::Line) echo(a);
+    typeKeys(a, q.kind == Question::Line);
+  } else if (!q.fallback.empty()) {
+    if (q.kind == Question::Line) echo("");
+    typeKeys(q.fallback, false);
+  } else {
+    stop(statementText() + ": no answer to \"" + questionText() + "\"");
+  }
+  feed();
+}
+
+}  // namespace vpc
