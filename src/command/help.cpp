@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "reports/report.h"
 #include "console/keywords.h"
+#include "console/unattended.h"
 #include "console/statement.h"
 
 namespace fs = std::filesystem;
@@ -97,7 +98,10 @@ void HELP(const Text<10>& typedTopic, const Text<16>& helpFile) {
     consoleLine("");
     consoleWrite(" ENTER COMMAND YOU NEED HELP ON:");
     topic.blank();
-    KBDLIN(topic);
+    {
+      Asking none(vpc::Question::Line, "", "\r");
+      KBDLIN(topic);
+    }
     consoleLine("");
     // Esc gives up the question like an empty answer.
     if (topic(1) == 27) return;

@@ -50,5 +50,5 @@ bool reportRunFailure(std::string_view text) {
 }
 
 bool refusedInRun(std::string_view command) {
-  return reportRunFailure(std::string(command) + ": GRAPHICS SCREENS ARE NOT SHOWN IN A RUN");
+  return reportRunFailure(std::string(command) + ": graphics screens are not shown in a run");
 }

@@ -1,0 +1,277 @@
+// varnok --run: statements from a file or standard input, no terminal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+size_t count(const std::string& hay, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// The number after a label in a listing line ("STORAGE COEFF.:   9.77E-5").
+double valueAfter(const std::string& text, const std::string& label) {
+  size_t at = text.rfind(label);
+  if (at == std::string::npos) return -1.0;
+  return std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    base_ = fs::temp_directory_path() /
+            ("varnok-run-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(base_);
+    fs::create_directories(dir());
+    fs::create_directories(base_ / "home");
+    for (const char* f : {"MW7.CSV", "MW8.CSV"})
+      fs::copy_file(fs::path(VARNOK_SOURCE_DIR) / "tests/e2e/data" / f, dir() / f);
+  }
+  void TearDown() override { fs::remove_all(base_); }
+
+  fs::path dir() const { return base_ / "c"; }
+  void write(const std::string& name, const std::string& body) {
+    std::ofstream(dir() / name, std::ios::binary) << body;
+  }
+  std::string file(const std::string& name) const { return slurp(dir() / name); }
+
+  // varnok with these arguments (or, with shell set, sh -c on the text), in
+  // the scratch directory, the program's directory first on PATH.
+  Result run(const std::vector<std::string>& args, const std::string& input = "",
+             const std::string& shell = "") {
+    std::ofstream(base_ / "stdin", std::ios::binary) << input;
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir().c_str()) != 0) _exit(127);
+      setenv("VARNOK_HOME", (base_ / "home").c_str(), 1);
+      setenv("VARNOK_DRIVE_C", dir().c_str(), 1);
+      setenv("VARNOK_QUIET", "1", 1);
+      std::string path = fs::path(VARNOK_BINARY).parent_path().string() + ":" + std::getenv("PATH");
+      setenv("PATH", path.c_str(), 1);
+      if (!std::freopen((base_ / "stdin").c_str(), "r", stdin) ||
+          !std::freopen((base_ / "stdout").c_str(), "w", stdout) ||
+          !std::freopen((base_ / "stderr").c_str(), "w", stderr))
+        _exit(127);
+      if (!shell.empty()) {
+        execl("/bin/sh", "sh", "-e", "-c", shell.c_str(), static_cast<char*>(nullptr));
+      } else {
+        std::vector<char*> argv{const_cast<char*>(VARNOK_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VARNOK_BINARY, argv.data());
+      }
+      _exit(127);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    Result r;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = slurp(base_ / "stdout");
+    r.err = slurp(base_ / "stderr");
+    return r;
+  }
+  Result runFile(const std::string& body, std::vector<std::string> extra = {}) {
+    write("T.CMD", body);
+    std::vector<std::string> args{"--run", "T.CMD"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run(args);
+  }
+
+  fs::path base_;
+};
+
+// The export was made from the reference grid for S = 1e-4, T = 1e-3 m2/s
+// (tests/e2e/data/README): the fit finds them, and stdout is the listing
+// alone, as plain text.
+TEST_F(RunTest, FitOfALoggerExportFindsTheAquiferOnStandardOutput) {
+  Result r = runFile("# the reference test\nread MW7.CSV\ninvert 20   # fit\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out.find("14 OBSERVATIONS READ FROM MW7.CSV") != std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.find("CONVERGENCE IN") != std::string::npos) << r.out;
+  EXPECT_NEAR(valueAfter(r.out, "STORAGE COEFF.:"), 1e-4, 0.05e-4) << r.out;
+  EXPECT_NEAR(valueAfter(r.out, "TRANSMISSIVITY:"), 1e-3, 0.01e-3) << r.out;
+  // No start-up screens, prompts, escapes, carriage returns or bells.
+  EXPECT_EQ(r.out.find("WELCOME"), std::string::npos);
+  EXPECT_EQ(r.out.find("COMMAND?"), std::string::npos);
+  for (char c : {'\x1b', '\r', '\a', '\f'}) EXPECT_EQ(r.out.find(c), std::string::npos) << int(c);
+  // The start-up made the defaults file with its defaults: a colour screen.
+  std::string dfl = slurp(base_ / "home" / "MERIDANE.DFL");
+  ASSERT_GE(dfl.size(), 25u);
+  EXPECT_EQ(uint8_t(dfl[24]), 0xFF);
+}
+
+// A failing statement stops the run with status 1 and one line on stderr
+// naming the file and line; --keep-going runs on and still ends with 1.
+TEST_F(RunTest, FailingStatementsEndTheRunWithTheirMessage) {
+  struct Case {
+    std::string statement, message;
+  };
+  const Case cases[] = {
+      {"foo", "varnok: T.CMD:2: \"FOO       \" IS INVALID\n"},
+      {"show nonsense", "varnok: T.CMD:2: \"NONSENSE  \" IS INVALID\n"},
+      {"read NOSUCH.TXT", "varnok: T.CMD:2: FILE NOSUCH.TXT NOT FOUND\n"},
+      {"view", "varnok: T.CMD:2: VIEW: graphics screens are not shown in a run\n"},
+      {"interpret", "varnok: T.CMD:2: INTERPRET: graphics screens are not shown in a run\n"},
+      {"edit model", "varnok: T.CMD:2: edit model: needs the keyboard (forms are not filled in a run)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const std::string body = "forward\n" + c.statement + "\nforward\n";
+    Result r = runFile(body);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(count(r.out, "FITTING ERROR:"), 1u) << r.out;
+
+    Result on = runFile(body, {"--keep-going"});
+    EXPECT_EQ(on.status, 1);
+    EXPECT_EQ(on.err, c.message);
+    EXPECT_EQ(count(on.out, "FITTING ERROR:"), 2u) << on.out;
+  }
+  // A failure in the first statement of a line stops the ones after it.
+  Result r = runFile("foo; forward\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(count(r.out, "FITTING ERROR:"), 0u);
+}
+
+// Questions take the "> " lines after their statement, in order; without
+// one a question keeps its default or, having none, ends the run.
+TEST_F(RunTest, QuestionsTakeTheirAnswersOrTheirDefaults) {
+  struct Case {
+    std::string body;
+    int status;
+    std::string err, out;
+  };
+  const Case cases[] = {
+      {"rename\nfoo\n", 1,
+       "varnok: T.CMD:1: rename: no answer to \"ENTER 8-CHARACTER DATA SET NAME:\"\n", ""},
+      {"rename\n> MW9\nshow\n", 0, "", "DATA SET: MW9"},
+      {"rename\n> MW9\n> MW10\n", 1, "varnok: T.CMD:3: no question took the answer \"MW10\"\n", ""},
+      // Y/N without a default: EXIT needs its answer, Y ends the run.
+      {"exit\n", 1, "varnok: T.CMD:1: exit: no answer to \"EXIT TO SYSTEM -- ARE YOU SURE?\"\n", ""},
+      {"exit\n> Y\nshow\n", 0, "", ""},
+      {"exit\n> maybe\n", 1,
+       "varnok: T.CMD:1: exit: the answer was not taken by \"EXIT TO SYSTEM -- ARE YOU SURE?\"\n", ""},
+      // The plotter menu is a choice without a default.
+      {"plotter is\n", 1, "varnok: T.CMD:1: plotter is: no answer to \"CURRENT SUPPORTED PLOTTERS", ""},
+      // PRINTER IS shows the name it keeps on an empty answer.
+      {"printer is\nprinter\n", 0, "", " ENTER NAME OF PRINTER/FILE (PRN             ):\n"},
+      {"printer is\n> REPORT.TXT\nprinter\n", 0, "",
+       " ENTER NAME OF PRINTER/FILE (PRN             ): REPORT.TXT\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    Result r = runFile(c.body);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    if (c.err.empty()) {
+      EXPECT_EQ(r.err, "");
+    }
+    EXPECT_TRUE(r.out.find(c.out) != std::string::npos) << r.out;
+  }
+  EXPECT_TRUE(file("REPORT.TXT").find("TRANSMISSIVITY") != std::string::npos);
+}
+
+TEST_F(RunTest, StatementsOnStandardInput) {
+  Result r = run({"--run", "-"}, "read MW7.CSV; forward THEN show model\nrename\n> MW7\nshow\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(count(r.out, "MODEL PARAMETERS:"), 3u) << r.out;
+  EXPECT_TRUE(r.out.find("FITTING ERROR:") != std::string::npos);
+  EXPECT_TRUE(r.out.find("DATA SET: MW7") != std::string::npos);
+
+  Result bad = run({"--run", "-"}, "show\n\n  # nothing\nrename\n");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.rfind("varnok: stdin:4: rename: no answer to", 0), 0u) << bad.err;
+}
+
+TEST_F(RunTest, TheSameRunTwiceGivesTheSameOutput) {
+  const std::string body =
+      "read MW7.CSV\nrename MW7\ninvert 10\nprinter is MW7.RPT\nprinter\nplotter is\n> A\n> N\n"
+      "plotter\n> MW7.PS\nforward\n";
+  Result first = runFile(body);
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::string report = file("MW7.RPT"), plot = file("MW7.PS");
+  Result second = runFile(body);
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(second.err, first.err);
+  EXPECT_EQ(file("MW7.RPT"), report);
+  EXPECT_EQ(file("MW7.PS"), plot);
+  EXPECT_EQ(plot.rfind("%!PS", 0), 0u);
+}
+
+TEST_F(RunTest, BadCommandLinesGiveStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--run"},
+      {"--keep-going"},
+      {"--run", "NOSUCH.CMD"},
+      {"--run", "-", "--bogus"},
+      {"--run", "-", "--headless"},
+  };
+  for (const auto& args : cases) {
+    Result r = run(args);
+    EXPECT_EQ(r.status, 2) << args.size();
+    EXPECT_NE(r.err, "");
+  }
+}
+
+// The README's examples, exactly as written: each block marked
+// "<!-- example NAME -->" is a file to write, or with NAME sh a shell
+// script to run, in order.
+TEST_F(RunTest, ReadmeExamplesRunAsWritten) {
+  std::string readme = slurp(fs::path(VARNOK_SOURCE_DIR) / "README.md");
+  std::regex block("<!-- example ([^ ]+) -->\n```[a-z]*\n([^`]*)```");
+  int scripts = 0, files = 0;
+  for (std::sregex_iterator it(readme.begin(), readme.end(), block), end; it != end; ++it) {
+    std::string name = (*it)[1], body = (*it)[2];
+    if (name != "sh") {
+      write(name, body);
+      ++files;
+      continue;
+    }
+    ++scripts;
+    SCOPED_TRACE(body);
+    Result r = run({}, "", body);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(files, 2);
+  EXPECT_EQ(scripts, 3);
+
+  EXPECT_TRUE(file("MW7.OUT").find("CONVERGENCE IN") != std::string::npos) << file("MW7.OUT");
+  EXPECT_TRUE(file("MW7.RPT").find("TRANSMISSIVITY") != std::string::npos);
+  EXPECT_EQ(file("MW7.PS").rfind("%!PS", 0), 0u);
+  EXPECT_TRUE(file("MW8.RPT").find("DATA SET: MW8") != std::string::npos);
+  std::string batch = file("BATCH.OUT");
+  EXPECT_TRUE(batch.find("DATA SET MW8 REPLACED ON WELLS.DAT") != std::string::npos) << batch;
+  EXPECT_TRUE(batch.find("DATA SET: MW7, ERROR = :") != std::string::npos) << batch;
+  EXPECT_TRUE(batch.find("DATA SET: MW8, ERROR = :") != std::string::npos) << batch;
+}
+
+}  // namespace
