@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "console/console.h"
+#include "console/unattended.h"
 #include "console/format.h"
 #include "console/keywords.h"
 #include "console/statement.h"
@@ -355,6 +357,9 @@ void GETSTR(int row, int col, char* text, int width) {
 void NOYES(int row, int col, bool flag) { PUTSTR(row, col, flag ? "YES" : "NO "); }
 
 void GETANS(int row, int col, bool& answer) {
+  // After a prompt on the console this is a question a run answers.
+  std::optional<Asking> asking;
+  if (!Asking::active()) asking.emplace(vpc::Question::Line, "");
   prepareField(row, col, false);
   fieldState.markField = !fieldState.editExisting;
   fieldState.markRight = true;

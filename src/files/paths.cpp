@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "reports/report.h"
 #include "console/statement.h"
+#include "console/unattended.h"
 
 char defaultDrive = ' ';
 DirectoryWindow directoryWindow;
@@ -300,6 +301,7 @@ void GETFLN(Text<16>& name, const Text<3>& extension) {
     PUTSTR(1, 10, " ENTER FILE NAME (name.   ):");
     PUTSTR(1, 33, extension);
     SETCUR(1, 38);
+    Asking asking(vpc::Question::Line, "ENTER FILE NAME (name." + extension.str() + "):");
     KBDLIN(name);
     if (name(1) == 27) name.blank();
     UPCASE(name);
@@ -532,6 +534,7 @@ void GETFLNLong(std::string& name, const Text<3>& extension) {
     SETCUR(1, 38);
     Text<kLongField> entry;
     entry.assign(name.substr(0, kLongField));
+    Asking asking(vpc::Question::Line, "ENTER FILE NAME (name." + extension.str() + "):");
     KBDLIN(entry);
     name = entry(1) == 27 ? std::string() : trimBlanks(entry.trimmed());
   }

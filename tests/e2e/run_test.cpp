@@ -180,11 +180,20 @@ TEST_F(RunTest, QuestionsTakeTheirAnswersOrTheirDefaults) {
        "varnok: T.CMD:1: exit: the answer was not taken by \"EXIT TO SYSTEM -- ARE YOU SURE?\"\n", ""},
       // The plotter menu is a choice without a default.
       {"plotter is\n", 1, "varnok: T.CMD:1: plotter is: no answer to \"CURRENT SUPPORTED PLOTTERS", ""},
+      // File names asked on a screen of their own or after a prompt, and
+      // the YES/NO field that guards an old file.
+      {"read\n> MW7.CSV\nforward\n", 0, "", "FITTING ERROR:"},
+      {"read\n", 1, "varnok: T.CMD:1: read: no answer to \"ENTER FILE NAME (name.TXT):\"\n", ""},
+      {"write\n> A.TXT\nwrite\n> A.TXT\n> Y\n", 0, "",
+       " FILE EXISTS. DO YOU WANT TO WRITE OVER IT?Y\n"},
+      {"write\n> B.TXT\nwrite\n> B.TXT\n", 1,
+       "varnok: T.CMD:3: write: no answer to \"FILE EXISTS. DO YOU WANT TO WRITE OVER IT?\"\n", ""},
       // PRINTER IS shows the name it keeps on an empty answer.
       {"printer is\nprinter\n", 0, "", " ENTER NAME OF PRINTER/FILE (PRN             ):\n"},
       {"printer is\n> REPORT.TXT\nprinter\n", 0, "",
        " ENTER NAME OF PRINTER/FILE (PRN             ): REPORT.TXT\n"},
   };
+  // The cases share the directory: each writes files of its own names.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     Result r = runFile(c.body);
