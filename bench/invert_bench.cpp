@@ -1,5 +1,7 @@
-// INVERT 5 on the built-in data set, as the command does it (text screen,
-// headless: the screen writes go to the virtual video only).
+// INVERT 30 on the built-in data set, as the command does it (text screen,
+// headless: the screen writes go to the virtual video only), with the
+// accurate response with and without its table and with the old
+// single-precision algorithm the same two ways.
 #include <benchmark/benchmark.h>
 
 #include "console/console.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-void invertBuiltIn(benchmark::State& state, bool spline) {
+void invertBuiltIn(benchmark::State& state, bool spline, bool old) {
   vpc::resetMachine();
   vpc::HeadlessFrontEnd fe({}, "");
   vpc::setFrontEnd(&fe);
@@ -24,9 +26,10 @@ void invertBuiltIn(benchmark::State& state, bool spline) {
     resetModelsState();
     resetInversionState();
     cooperSettings.useSpline = spline;
+    cooperSettings.oldAlgorithm = old;
     analysisWindow.setAll(activeObs.fitCount);
     state.ResumeTiming();
-    INVERT(5, inversionSettings.minImprovement, inversionSettings.targetPercent, false);
+    INVERT(30, inversionSettings.minImprovement, inversionSettings.targetPercent, false);
     benchmark::DoNotOptimize(fitError.logRms);
   }
   vpc::setFrontEnd(nullptr);
@@ -35,11 +38,14 @@ void invertBuiltIn(benchmark::State& state, bool spline) {
   state.counters["T"] = modelParams.param(2);
 }
 
-// With the spline option as the program starts.
-void BM_Invert5(benchmark::State& state) { invertBuiltIn(state, CooperSettings{}.useSpline); }
-void BM_Invert5Direct(benchmark::State& state) { invertBuiltIn(state, false); }
+void BM_Invert30(benchmark::State& state) { invertBuiltIn(state, true, false); }
+void BM_Invert30Direct(benchmark::State& state) { invertBuiltIn(state, false, false); }
+void BM_Invert30Old(benchmark::State& state) { invertBuiltIn(state, true, true); }
+void BM_Invert30OldDirect(benchmark::State& state) { invertBuiltIn(state, false, true); }
 
 }  // namespace
 
-BENCHMARK(BM_Invert5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Invert5Direct)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Invert30)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Invert30Direct)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Invert30Old)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Invert30OldDirect)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -156,6 +156,8 @@ static void cmdInvert() {
   analysisWindow.setAll(activeObs.fitCount);
   INVERT(int16_t(n), inversionSettings.minImprovement, inversionSettings.targetPercent, false);
   forwardSequence();
+  // The listing scrolls INVERT's own closing line away: it ends the screen again.
+  if (!inversionEnd().empty()) consoleLine(inversionEnd());
 }
 
 static void cmdShow() {

@@ -1,6 +1,7 @@
 #include "inversion/invert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "console/console.h"
@@ -21,8 +22,11 @@ void showParameters() {
   FPNOUT(2, 37, modelParams.param(2), 8);
 }
 
+std::string lastEnd;
+
 // The closing lines of a run, below everything the driver shows.
 void closingLine(const std::string& text) {
+  lastEnd = text;
   CLRLIN(24);
   SETCUR(24, 0);
   consoleLine(text);
@@ -31,6 +35,8 @@ void closingLine(const std::string& text) {
 }
 
 }  // namespace
+
+const std::string& inversionEnd() { return lastEnd; }
 
 namespace {
 
@@ -79,6 +85,7 @@ void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics
   auto& w = analysisWindow;
   const UnitSettings& u = unitSettings;
 
+  lastEnd.clear();
   workingRow = 1;
   workingCol = 70;
   PUTSTR(23, 1, "Use <ctrl-K> to abort inversion");
@@ -102,6 +109,8 @@ void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics
   for (; k <= niter; ++k) {
     bool abort = LKILL(0);
     std::copy_n(a.fitCalc.data(), n, previousCalc);
+    float before[kMaxParams];
+    std::copy_n(modelParams.param.data(), kMaxParams, before);
 
     const int first = std::max<int>(w.fitFirst, 1);
     ADJUST(&a.fitHead(first), &a.fitCalc(first), w.fitSpan, abort);
@@ -118,7 +127,13 @@ void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics
     if (modelParams.modelType == 1) showParameters();
     ERROUT(a.dataSetName, k, 22, col);
 
-    if (prev / fitError.logRms < improvement || fitError.percent < targetPercent) {
+    double step = 0.0;  // largest change of a parameter, in log10
+    for (int j = 1; j <= std::min<int>(modelParams.paramCount, kMaxParams); ++j) {
+      const double a0 = before[j - 1], a1 = modelParams.param(j);
+      if (a0 > 0.0 && a1 > 0.0) step = std::max(step, std::fabs(std::log10(a1 / a0)));
+    }
+    const bool still = step <= std::log10(double(inversionSettings.convergedStep));
+    if (still || prev / fitError.logRms < improvement || fitError.percent < targetPercent) {
       finished = true;
       break;
     }
@@ -184,6 +199,7 @@ void RESOUT() {
 }
 
 void resetInversionState() {
+  lastEnd.clear();
   inversionSettings = InversionSettings{};
   inversionWorkspace = InversionWorkspace{};
 }

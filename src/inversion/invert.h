@@ -4,16 +4,24 @@
 #include <string>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "console/text.h"
 
+// An inversion runs until an iteration changes no free parameter by more
+// than a factor convergedStep: there the gradient of the log misfit is
+// zero, so the parameters are the least-squares fit. minImprovement and
+// targetPercent can end it sooner (an iteration that improves logRms by
+// less than that factor; a fitting error below that percent); by default
+// they never do.
 struct InversionSettings {
-  int16_t defaultIterations = 5;   // INVERT with no positive count
-  int16_t batchIterations = 12;    // inversions of a batch run
-  float minImprovement = 1.03f;    // logRms must fall by this factor to go on
-  float minImprovementBatch = 1.03f;
-  float targetPercent = 1.0f;      // stop below this fitting error (percent)
-  float targetPercentBatch = 1.0f;
+  int16_t defaultIterations = 30;  // INVERT with no positive count
+  int16_t batchIterations = 30;    // inversions of a batch run
+  float minImprovement = 1.0f;     // logRms must fall by this factor to go on
+  float minImprovementBatch = 1.0f;
+  float targetPercent = 0.0f;      // stop below this fitting error (percent)
+  float targetPercentBatch = 0.0f;
+  float convergedStep = 1.0001f;   // a smaller step of every parameter: converged
 };
 extern InversionSettings inversionSettings;
 
@@ -23,13 +31,18 @@ extern InversionSettings inversionSettings;
 using CurveUpdate = std::function<void(const float* previousCalc)>;
 
 // Fits the free parameters by at most niter iterations (none when
-// niter <= 0), stopping when an iteration improves logRms by less than the
-// factor improvement, when the error falls below targetPercent, or on
-// Ctrl-K. The caller sets the analysis window. graphics: the interactive
+// niter <= 0), stopping at convergence (see InversionSettings), when an
+// iteration improves logRms by less than the factor improvement, when the
+// error falls below targetPercent, or on Ctrl-K. The caller sets the analysis window. graphics: the interactive
 // loop's screen (curveUpdate is run after each iteration, and a converged
 // or aborted run waits for a key).
 void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics,
             const CurveUpdate& curveUpdate = {});
+
+// The closing line of the last text-screen run (" CONVERGENCE IN   7
+// ITERATIONS" or "  30 ITERATIONS EXHAUSTED"), for a caller that lists
+// more after it and wants it seen again below.
+const std::string& inversionEnd();
 
 // Running error display: iteration <= 0 writes "DATA SET: name, ERROR = :"
 // at (row, col) and advances col past it; iteration > 0 writes the current

@@ -15,6 +15,7 @@ InversionWorkspace inversionWorkspace;
 namespace {
 
 InversionWorkspace& ws = inversionWorkspace;
+double lastStep = 0.0;  // largest |step| in log10 of the last trial
 
 // Messages of the step go just above the error line of the driver, where
 // they neither disturb its display nor scroll it away.
@@ -25,27 +26,30 @@ void inversionMessage(int row, std::string_view text) {
 
 bool isFixed(int j) { return modelParams.paramFixed(j); }
 
-// M = A + lambda I followed by the given right-hand columns.
-void buildDamped(float lambda, const float* rhs, int nrhs) {
+// M = A + lambda I followed by the given right-hand columns. A fixed
+// parameter's row and column of A are zero; a 1 on its diagonal keeps the
+// system regular at any damping and its step 0.
+void buildDamped(double lambda, const double* rhs, int nrhs) {
   const int n = ws.np;
   std::copy_n(ws.A.begin(), n * n, ws.M.begin());
-  for (int j = 0; j < n; ++j) ws.M[std::size_t(j * n + j)] += lambda;
+  for (int j = 0; j < n; ++j) ws.M[std::size_t(j * n + j)] += isFixed(j + 1) ? 1.0 : lambda;
   std::copy_n(rhs, n * nrhs, ws.M.begin() + n * n);
 }
 
-}  // namespace
-
-float ERMS(float lambda, bool& abort) {
+// The trial step at damping lambda: the best point so far is kept in pBest.
+float trialStep(double lambda, bool& abort) {
   lambda = std::fabs(lambda);
   const int n = ws.np;
   buildDamped(lambda, ws.g.data(), 1);
   SOLVE(ws.M.data(), n, 1);  // a singular system still gives a (clamped) trial
   float before[kMaxFitParams];
+  lastStep = 0.0;
   for (int j = 1; j <= n; ++j) {
-    float d = std::clamp(ws.M[std::size_t(n * n + j - 1)], -1.5f, 1.5f);
-    if (isFixed(j)) d = 0.0f;  // its column is zero; keep it so whatever the data hold
+    double d = std::clamp(ws.M[std::size_t(n * n + j - 1)], -1.5, 1.5);
+    if (isFixed(j) || !std::isfinite(d)) d = 0.0;
+    lastStep = std::max(lastStep, std::fabs(d));
     before[j - 1] = modelParams.param(j);
-    modelParams.param(j) *= std::pow(10.0f, d);
+    modelParams.param(j) = float(double(modelParams.param(j)) * std::pow(10.0, d));
   }
   statusFlags.modelCurrent = false;
 
@@ -65,55 +69,79 @@ float ERMS(float lambda, bool& abort) {
   return e;
 }
 
+}  // namespace
+
+float ERMS(float lambda, bool& abort) { return trialStep(lambda, abort); }
+
 void SEARCH(float start, float finish, float& chosen, bool& abort) {
   dampingSearch(start, finish, chosen, abort, ERMS);
 }
 
 void RESOLV(float lambda) {
-  lambda = std::fabs(lambda);
   const int n = ws.np;
-  buildDamped(lambda, ws.A.data(), n);
+  buildDamped(std::fabs(double(lambda)), ws.A.data(), n);
   SOLVE(ws.M.data(), n, n);
   std::copy_n(ws.M.begin() + n * n, n * n, ws.R.begin());
   statusFlags.resolutionCurrent = true;
 }
 
-void ADJUST(const float* observed, float* synthetic, int nobs, bool& abort) {
+bool linearize(const float* observed, float* synthetic, int nobs) {
   const int np = modelParams.paramCount;
   if (!statusFlags.modelCurrent) CALC();
-
   if (np * nobs > kMaxSensitivities) {
     inversionMessage(20, " NUMBER OF PARAMETERS TIMES NUMBER OF OBSERVATIONS ");
     inversionMessage(21, "MUST BE .LE. 890");
-    return;
+    return false;
   }
   if (np > kMaxFitParams || np > kMaxParams || np < 1 || nobs > int(ws.r.size())) {
     inversionMessage(21, " NUMBER OF PARAMETERS MUST BE .LE.15");
-    return;
+    return false;
   }
   ws.np = int16_t(np);
   ws.nobs = int16_t(nobs);
 
-  for (int i = 0; i < nobs; ++i) ws.r[std::size_t(i)] = std::log10(std::fabs(observed[i] / synthetic[i]));
-  const float e0 = fitError.logRms;
+  for (int i = 0; i < nobs; ++i) {
+    ws.r[std::size_t(i)] = std::log10(std::fabs(double(observed[i]) / double(synthetic[i])));
+  }
   float base[60];
   std::copy_n(synthetic, nobs, base);
+  const FitError error = fitError;
 
-  // Sensitivities: d log10(s) / d log10(p) from a 10 % rise of each free parameter.
+  // Sensitivities d log10(s) / d log10(p) by central differences.
   auto& p = modelParams.param;
+  const double span = 2.0 * std::log10(double(kSensitivityFactor));
+  float up[60];
   for (int j = 1; j <= np; ++j) {
     const float saved = p(j);
-    p(j) = 1.1f * saved;
-    statusFlags.modelCurrent = false;
-    const bool free = !isFixed(j);
-    if (free && p(j) != 0.0f) CALC();
+    const bool free = !isFixed(j) && saved != 0.0f;
+    if (free) {
+      p(j) = saved * kSensitivityFactor;
+      statusFlags.modelCurrent = false;
+      CALC();
+      std::copy_n(synthetic, nobs, up);
+      p(j) = saved / kSensitivityFactor;
+      statusFlags.modelCurrent = false;
+      CALC();
+    }
     p(j) = saved;
-    statusFlags.modelCurrent = false;
     for (int i = 1; i <= nobs; ++i) {
-      const float q = synthetic[i - 1] / base[i - 1];
-      ws.Jat(i, j) = (free && p(j) != 0.0f && q != 0.0f) ? std::log10(std::fabs(q)) * 24.15886f : 0.0f;
+      const double hi = up[i - 1], lo = synthetic[i - 1];
+      ws.Jat(i, j) = (free && hi != 0.0 && lo != 0.0) ? std::log10(std::fabs(hi / lo)) / span : 0.0;
     }
   }
+  // The model heads and error of the parameters themselves back in place.
+  std::copy_n(base, nobs, synthetic);
+  fitError = error;
+  statusFlags.modelCurrent = true;
+  return true;
+}
+
+void ADJUST(const float* observed, float* synthetic, int nobs, bool& abort) {
+  if (!statusFlags.modelCurrent) CALC();
+  const float e0 = fitError.logRms;
+  if (!linearize(observed, synthetic, nobs)) return;
+  const int np = ws.np;
+  auto& p = modelParams.param;
 
   for (int j = 1; j <= np; ++j) {
     ws.g[std::size_t(j - 1)] = XTY(&ws.Jat(1, j), ws.r.data(), nobs);
@@ -125,21 +153,35 @@ void ADJUST(const float* observed, float* synthetic, int nobs, bool& abort) {
   ws.bestLogRms = e0;
   for (int j = 1; j <= np; ++j) ws.pBest[std::size_t(j - 1)] = p(j);
 
-  float trace = 0.0f;
+  double trace = 0.0;
   for (int j = 1; j <= np; ++j) trace += ws.Aat(j, j);
-  const float start = trace / 100000.0f, finish = trace;
+  const float start = float(trace / 100000.0), finish = float(trace);
   if (!(start < finish)) {
     // No free parameter moves the curve (or every one is fixed): there is
     // no step to take. The parameters stay; nothing is resolved.
     inversionMessage(21, " NO PARAMETER COULD BE ADJUSTED");
-    std::fill_n(ws.R.begin(), np * np, 0.0f);
+    std::fill_n(ws.R.begin(), np * np, 0.0);
     statusFlags.resolutionCurrent = true;
     CALC();
     return;
   }
 
+  // The undamped (Gauss-Newton) step first: near the minimum it is the one
+  // that gets there, where every damped step would only creep along the
+  // valley of a poorly resolved storage coefficient.
+  trialStep(trace * 1.0e-12, abort);
   float lambda = finish;
-  SEARCH(start, finish, lambda, abort);
+  if (!abort) SEARCH(start, finish, lambda, abort);
+  // Far from the fit (heads that hardly move, a linearisation that points
+  // much too far) even the largest damping may overshoot: shorten the step
+  // until it improves the fit, as far as a factor 4^12 of damping.
+  // Steps too short to change a single-precision parameter end it (at the
+  // fit itself every trial fails, and shortening would not help).
+  float longer = lambda;
+  for (int k = 0; k < 12 && !abort && ws.bestLogRms >= e0 && lastStep > 1.0e-7; ++k) {
+    longer *= 4.0f;
+    trialStep(longer, abort);
+  }
 
   for (int j = 1; j <= np; ++j) p(j) = ws.pBest[std::size_t(j - 1)];
   RESOLV(lambda);

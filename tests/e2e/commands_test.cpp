@@ -19,7 +19,7 @@ TEST(CommandsTest, EveryCommandReachesItsOperation) {
       {"show data\n{SNAP s}", "Head, H (m)"},
       {"show resolution\n{SNAP s}", "        CURRENT RESOLUTION MATRIIX NOT AVAILABLE"},
       {"invert\n {SNAP i}show resolution\n{SNAP s}", "        PARAMETER RESOLUTION MATRIX:"},
-      {"in\n{SNAP s}", "FITTING ERROR:  "},  // INVERT, then the listing
+      {"in\n{SNAP s}", "FITTING ERROR:      2.267 PERCENT"},  // INVERT, then the listing
       {"set directory\n{SNAP s}", "CURRENT PATH"},
       {"show directory\n{SNAP s}", "Enter directory search path:"},
       {"write wells.txt\n{SNAP s}", "WELLS.TXT"},
@@ -63,6 +63,21 @@ TEST(CommandsTest, ForwardUsesTheAccurateResponseUnlessTheOldOneIsChosen) {
   EXPECT_TRUE(contains(run.screen("new"), "FITTING ERROR:    334.91")) << run.screen("new");
   EXPECT_TRUE(contains(run.screen("old"), "FITTING ERROR:    33")) << run.screen("old");
   EXPECT_FALSE(contains(run.screen("old"), "FITTING ERROR:    334.91")) << run.screen("old");
+}
+
+// INVERT lands on the least-squares fit of the built-in data (an
+// independent fit: S = 5.153e-4, T = 5.521e-4 m2/s, 2.2675 % by mpmath
+// heads) and its closing line stays on the screen below the listing.
+TEST(CommandsTest, InvertEndsAtTheFitAndSaysHow) {
+  ScriptRun run = runScript(kToCommandMode + "invert\n{SNAP p} {SNAP s}");
+  const std::string s = run.screen("s");
+  EXPECT_TRUE(contains(s, "FITTING ERROR:      2.267 PERCENT")) << s;
+  EXPECT_TRUE(contains(s, "STORAGE COEFF.:   5.15E-4")) << s;
+  EXPECT_TRUE(contains(s, "TRANSMISSIVITY:     5.52E-4")) << s;
+  EXPECT_TRUE(contains(s, "MODEL TYPE: CONFINED AQUIFER")) << s;
+  EXPECT_TRUE(contains(s, "(Cooper et al.)\n CONVERGENCE IN ")) << s;
+  EXPECT_TRUE(run.row(22, "s").ends_with(" ITERATIONS")) << s;
+  EXPECT_EQ(run.row(24, "s"), " COMMAND?") << s;
 }
 
 // The plot a VIEW leaves on an EGA screen: a graphics page with the data.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -76,6 +78,65 @@ class InvertTest : public ::testing::Test {
 
 bool contains(const std::string& hay, const std::string& needle) {
   return hay.find(needle) != std::string::npos;
+}
+
+// Noise-free reference heads: (S, T) -> (t, H/H0) at the built-in times.
+std::map<std::pair<double, double>, std::vector<std::pair<double, double>>> referenceHeads() {
+  std::ifstream in(std::string(VARNOK_SOURCE_DIR) + "/tests/inversion/data/cooper_heads.txt");
+  std::map<std::pair<double, double>, std::vector<std::pair<double, double>>> m;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    double S, T, t, h;
+    if (f >> S >> T >> t >> h) m[{S, T}].push_back({t, h});
+  }
+  return m;
+}
+
+// INVERT 30 with the settings of the INVERT command.
+void invert30() {
+  INVERT(30, inversionSettings.minImprovement, inversionSettings.targetPercent, false);
+}
+
+TEST_F(InvertTest, RecoversTheReferenceParametersFromAFactorOf10Off) {
+  const auto heads = referenceHeads();
+  ASSERT_EQ(heads.size(), 10u);
+  int cases = 0;
+  for (const auto& [st, points] : heads) {
+    const auto [S, T] = st;
+    if (S == 5.153e-4) continue;  // the fit of the built-in data, below
+    ASSERT_EQ(points.size(), 21u);
+    for (auto [fS, fT] : {std::pair{10.0, 10.0}, {0.1, 0.1}, {10.0, 0.1}, {0.1, 10.0}}) {
+      resetAll();
+      for (int i = 1; i <= 21; ++i) {
+        activeObs.fitTime(i) = float(points[std::size_t(i - 1)].first);
+        activeObs.fitHead(i) = float(0.56 * points[std::size_t(i - 1)].second);
+      }
+      activeObs.fitCount = 21;
+      start(float(S * fS), float(T * fT));
+      invert30();
+      const std::string where = std::to_string(S) + " " + std::to_string(T) + " from " +
+                                std::to_string(fS) + " " + std::to_string(fT);
+      EXPECT_NEAR(modelParams.param(2), T, 0.005 * T) << where;
+      EXPECT_NEAR(modelParams.param(1), S, 0.05 * S) << where;
+      EXPECT_TRUE(contains(screen(), " CONVERGENCE IN ")) << where << screen();
+      ++cases;
+    }
+  }
+  EXPECT_EQ(cases, 36);
+}
+
+TEST_F(InvertTest, BuiltInDataSetLandsOnTheIndependentFit) {
+  // S = 5.153e-4, T = 5.521e-4 m2/s: an independent least-squares fit; its
+  // misfit from the mpmath heads in tests/inversion/data is 2.2675 %.
+  start(3.9e-5f, 0.002f);
+  invert30();
+  EXPECT_NEAR(modelParams.param(1), 5.153e-4, 0.02 * 5.153e-4);
+  EXPECT_NEAR(modelParams.param(2), 5.521e-4, 0.005 * 5.521e-4);
+  EXPECT_LE(fitError.percent, 2.2680f);
+  EXPECT_GE(fitError.percent, 2.2660f);
+  EXPECT_TRUE(contains(screen(), " CONVERGENCE IN ")) << screen();
 }
 
 TEST_F(InvertTest, RecoversKnownParametersFromNoisyHeads) {
@@ -184,17 +245,17 @@ TEST_F(InvertTest, TrialStepIsClampedToAFactorOf10To1Point5) {
 }
 
 TEST_F(InvertTest, NoImprovingTrialLeavesParametersExactly) {
-  // S = 1.9: the 10 % rise for its sensitivity passes the limit of 2 and is
+  // S = 1.99: the 1 % rise for its sensitivity passes the limit of 2 and is
   // replaced, so the linearisation points the wrong way and every trial that
   // raises S is replaced as well; none beats the start.
   synthesize(5e-5f, 1.5e-3f, 0.01f);
-  start(1.9f, 1e-5f);
+  start(1.99f, 1e-5f);
   CALC();
   const float e0 = fitError.logRms;
   bool abort = false;
   ADJUST(&activeObs.fitHead(1), &activeObs.fitCalc(1), activeObs.fitCount, abort);
   EXPECT_GT(inversionWorkspace.A[0] + inversionWorkspace.A[3], 0.0f);  // trials were made
-  EXPECT_EQ(modelParams.param(1), 1.9f);
+  EXPECT_EQ(modelParams.param(1), 1.99f);
   EXPECT_EQ(modelParams.param(2), 1e-5f);
   EXPECT_EQ(fitError.logRms, e0);
   EXPECT_TRUE(statusFlags.modelCurrent);
