@@ -18,6 +18,7 @@ void INIT(const Text<40>& title) {
   if (interactive) consoleLine(std::string(31, ' ') + "WELCOME TO " + t.trimmed());
 
   GTIXDF();
+  if (!defaultsFault().empty()) consoleLine(" " + defaultsFault() + "; NO DEFAULTS USED");
 
   char answer = ' ';
   if (d.defaultsLoaded) {

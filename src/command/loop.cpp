@@ -90,17 +90,21 @@ static void cmdPrinterIs() {
     Asking keeps(vpc::Question::Line, "", "\r");
     name.assign(readAnswerLine());
   }
+  // What went to the old printer is checked as it closes.
+  std::string lost = closePrinter();
+  if (!lost.empty()) MSGWRN("CANNOT WRITE TO PRINTER/FILE " + printerName.trimmed() + ";" + lost);
   if (!name.isBlank()) printerName = name;
-  closePrinter();
-  L.printerOpen = openPrinter();
-  if (!L.printerOpen) MSGWRN("CANNOT OPEN PRINTER/FILE " + printerName.trimmed());
+  std::string why;
+  L.printerOpen = openPrinter(&why);
+  if (!L.printerOpen) MSGWRN("CANNOT OPEN PRINTER/FILE " + printerName.trimmed() + ";" + why);
 }
 
 static void cmdPrinter() {
   if (!L.printerOpen || !printerIsOpen()) {
-    L.printerOpen = openPrinter();
+    std::string why;
+    L.printerOpen = openPrinter(&why);
     if (!L.printerOpen) {
-      MSGWRN("CANNOT OPEN PRINTER/FILE " + printerName.trimmed());
+      MSGWRN("CANNOT OPEN PRINTER/FILE " + printerName.trimmed() + ";" + why);
       return;
     }
   }
@@ -110,6 +114,8 @@ static void cmdPrinter() {
   dataListing();
   RESOUT();
   SOPTRM();
+  std::string lost = endPrinterReport();
+  if (!lost.empty()) MSGWRN("CANNOT WRITE TO PRINTER/FILE " + printerName.trimmed() + ";" + lost);
 }
 
 // FORWARD's work, also the end of INVERT: every active point, the

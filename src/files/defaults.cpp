@@ -1,6 +1,10 @@
 #include "files/defaults.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <system_error>
 
@@ -64,18 +68,52 @@ fs::path defaultsFilePath() {
   return {};
 }
 
+namespace {
+
+std::string fault;
+
+// Whether the path holds something other than a plain file (a FIFO, a
+// socket, a device, a directory): that is not read, nor replaced.
+bool notAFile(const fs::path& file) {
+  struct stat st;
+  return ::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
+const std::string& defaultsFault() { return fault; }
+
 void GTIXDF() {
   DefaultsRecord& d = defaultsRecord;
   d.plotNameTyped = false;
+  fault.clear();
   fs::path file = defaultsFilePath();
   if (file.empty()) return;
   d.defaultsDrive = kDefaultsDriveLetter;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return;
+  // Never waits: a FIFO at the place of the file has no writer to wait for.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) fault = "CANNOT READ " + file.string();
+    return;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    // A directory is quietly no defaults; a FIFO or device is a surprise.
+    if (!S_ISDIR(st.st_mode)) fault = file.string() + " IS NOT A REGULAR FILE";
+    return;
+  }
   std::array<uint8_t, kDefaultsRecordLength> r{};
-  in.read(reinterpret_cast<char*>(r.data()), kDefaultsRecordLength);
+  std::size_t got = 0;
+  while (got < r.size()) {
+    ssize_t n = ::read(fd, r.data() + got, r.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += std::size_t(n);
+  }
+  ::close(fd);
   // A short record is no record.
-  if (in.gcount() != kDefaultsRecordLength) return;
+  if (got != r.size()) return;
   decodeDefaults(r.data(), d);
   d.defaultsLoaded = true;
 }
@@ -88,26 +126,27 @@ bool GTIXDFWrite() {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   if (ec) return false;
-  // Written beside and moved over the old file, so an interrupted write
-  // never leaves a damaged one behind.
-  fs::path temp = file;
-  temp += ".new";
+  if (notAFile(file)) return false;
+  // Written to a temporary of a fresh name, made here and now (no name a
+  // link could stand at, none two programs could share), and moved over
+  // the old file, so an interrupted write never leaves a damaged one.
+  std::string temp = (file.parent_path() / ".MERIDANE.DFL.XXXXXX").string();
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  ::fchmod(fd, 0644);
   auto r = encodeDefaults(d);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(r.data()), kDefaultsRecordLength);
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      return false;
-    }
+  std::size_t done = 0;
+  while (done < r.size()) {
+    ssize_t n = ::write(fd, r.data() + done, r.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += std::size_t(n);
   }
-  fs::rename(temp, file, ec);
-  if (ec) {
-    fs::remove(temp, ec);
+  bool ok = done == r.size() && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
+    ::unlink(temp.c_str());
     return false;
   }
   return true;
 }
-

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "console/text.h"
@@ -40,9 +41,13 @@ std::filesystem::path defaultsFilePath();
 
 // Read record 1 of the defaults file into defaultsRecord; defaultsLoaded is
 // set only when a whole record was read. A missing or short file is quietly
-// no defaults.
+// no defaults; something that is no plain file is not opened for long (a
+// FIFO is never waited on) and leaves defaultsFault() saying so.
 void GTIXDF();
+// What kept the last GTIXDF from reading the file; "" when nothing did.
+const std::string& defaultsFault();
 // Second entry: write bytes 0..24 of defaultsRecord as record 1, creating
 // the file (and its directory) when missing. False when it could not be
-// written; nothing is shown.
+// written, or when what stands at its place is no plain file (left alone);
+// nothing is shown.
 bool GTIXDFWrite();

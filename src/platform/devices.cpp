@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -69,22 +70,31 @@ class FdChannel : public OutputChannel {
   void close() override {
     if (fd_ < 0) return;
     drain();
-    if (::close(fd_) != 0) failed_ = true;
+    if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
     if (child_ > 0) {
       int status = 0;
       while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
       }
       // The command failing (lp without a printer, say) is a lost printout.
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed_ = true;
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        failed_ = true;
+        commandFailed_ = true;
+      }
       child_ = -1;
     }
   }
   bool failed() const override { return failed_; }
+  std::string failure() const override {
+    if (!failed_) return "";
+    // A dead command shows as a broken pipe first; its failing is the news.
+    if (commandFailed_ || (pipe_ && errno_ == EPIPE)) return "THE PRINT COMMAND FAILED";
+    return errno_ ? upperCase(std::strerror(errno_)) : "WRITE ERROR";
+  }
+  bool isPipe() const override { return pipe_; }
 
   int fd() const { return fd_; }
   bool charDevice() const { return charDevice_; }
-  bool isPipe() const { return child_ > 0; }
 
  private:
   static constexpr size_t kBufferSize = 4096;
@@ -95,28 +105,37 @@ class FdChannel : public OutputChannel {
       ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
       if (n > 0) done += size_t(n);
       else if (n < 0 && errno == EINTR) continue;
-      else failed_ = true;
+      else fail(n < 0 ? errno : ENOSPC);
     }
     buf_.clear();
     return !failed_;
+  }
+  void fail(int e) {
+    if (!failed_) errno_ = e;
+    failed_ = true;
   }
 
   int fd_;
   pid_t child_;
   bool charDevice_;
+  bool pipe_ = child_ > 0;
   bool failed_ = false;
+  bool commandFailed_ = false;
+  int errno_ = 0;
   std::vector<uint8_t> buf_;
 };
 
 // Where a port goes: VARNOK_<device> ("|command" or a path), else the default.
 struct Target {
   bool pipe = false;
+  bool fromEnvironment = false;
   std::string what;  // command or host path
 };
 
 Target portTarget(const std::string& dev) {
   Target t;
   if (auto v = dos::getEnv("VARNOK_" + dev); v && !v->empty()) {
+    t.fromEnvironment = true;
     if ((*v)[0] == '|') {
       t.pipe = true;
       t.what = v->substr(1);
@@ -171,26 +190,52 @@ std::unique_ptr<FdChannel> spawnPipe(const std::string& command) {
   return std::make_unique<FdChannel>(fds[1], pid, false);
 }
 
-std::unique_ptr<FdChannel> openPath(const std::string& path, int flags) {
-  // No waiting for a modem's carrier while opening a serial line.
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) return nullptr;
+// errno of the last failing open, for the caller's DOS error code.
+int openErrno = 0;
+
+// Opens never wait: not for a modem's carrier, not for a FIFO's reader (no
+// reader is ENXIO). regularOnly refuses anything but a plain file, before
+// it is truncated.
+std::unique_ptr<FdChannel> openPath(const std::string& path, int flags, bool regularOnly) {
+  int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    openErrno = errno;
+    // A FIFO without a reader or a socket says so by an odd errno; a
+    // directory is access denied, as DOS had it.
+    struct stat st;
+    if (regularOnly && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+      openErrno = 0;
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || (regularOnly && !S_ISREG(st.st_mode))) {
+    openErrno = 0;
+    ::close(fd);
+    return nullptr;
+  }
+  if ((flags & O_TRUNC) && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    openErrno = errno;
+    ::close(fd);
+    return nullptr;
+  }
   int fl = ::fcntl(fd, F_GETFL);
   if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  struct stat st;
-  bool chr = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
-  return std::make_unique<FdChannel>(fd, -1, chr);
+  return std::make_unique<FdChannel>(fd, -1, S_ISCHR(st.st_mode));
 }
 
 // Open a port's target; serial lines also for reading where the host allows.
+// The default printer file on C: must be a plain file; what the environment
+// names, and the serial lines, may be FIFOs or devices.
 std::unique_ptr<FdChannel> openPort(const std::string& dev, bool append) {
   Target t = portTarget(dev);
   bool firstUse = portsUsed.insert(dev).second;
   if (t.pipe) return spawnPipe(t.what);
   int flags = O_CREAT | O_APPEND | ((firstUse && !append) ? O_TRUNC : 0);
-  if (dev.rfind("COM", 0) == 0)
-    if (auto ch = openPath(t.what, flags | O_RDWR)) return ch;
-  return openPath(t.what, flags | O_WRONLY);
+  bool serial = dev.rfind("COM", 0) == 0;
+  bool plainOnly = !t.fromEnvironment && !serial;
+  if (serial)
+    if (auto ch = openPath(t.what, flags | O_RDWR, plainOnly)) return ch;
+  return openPath(t.what, flags | O_WRONLY, plainOnly);
 }
 
 int dosError(int e) {
@@ -269,10 +314,22 @@ std::unique_ptr<OutputChannel> openOutput(const std::string& dosName, int* err, 
   int e = dos::kOk;
   auto path = dos::hostPath(dosName, &e);
   if (!path) return fail(e);
-  int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : O_TRUNC),
-                  0666);
-  if (fd < 0) return fail(dosError(errno));
-  return std::make_unique<FdChannel>(fd, -1, false);
+  auto ch = openPath(path->string(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), true);
+  if (!ch) return fail(openErrno ? dosError(openErrno) : kNotRegularFile);
+  return ch;
+}
+
+std::string openFailure(int err) {
+  switch (err) {
+    case dos::kOk: return "";
+    case dos::kFileNotFound: return "FILE NOT FOUND";
+    case dos::kPathNotFound: return "PATH NOT FOUND";
+    case dos::kAccessDenied: return "ACCESS DENIED";
+    case dos::kInvalidDrive: return "INVALID DRIVE";
+    case dos::kNotReady: return "DEVICE NOT READY";
+    case kNotRegularFile: return "NOT A REGULAR FILE";
+    default: return "CANNOT OPEN";
+  }
 }
 
 int printerWrite(int p, uint8_t byte) {
@@ -289,10 +346,17 @@ int printerStatus(int p) {
   return kPrinterReady;
 }
 
-void closePrinter(int p) {
-  if (p < 0 || p >= int(printers.size())) return;
-  printers[p].ch.reset();
-  printers[p].broken = false;
+std::string closePrinter(int p) {
+  if (p < 0 || p >= int(printers.size())) return "";
+  Port& port = printers[p];
+  std::string why = port.broken ? "DEVICE NOT READY" : "";
+  if (port.ch) {
+    port.ch->close();
+    why = port.ch->failure();
+  }
+  port.ch.reset();
+  port.broken = false;
+  return why;
 }
 
 int serialWrite(int p, uint8_t byte) {

@@ -25,7 +25,18 @@ class OutputChannel {
   virtual bool isConsole() const { return false; }
   // True once any byte was refused (write, flush or close).
   virtual bool failed() const { return false; }
+  // Why, in upper case as the messages show it ("NO SPACE LEFT ON DEVICE",
+  // "THE PRINT COMMAND FAILED"); "" while nothing failed.
+  virtual std::string failure() const { return failed() ? "WRITE ERROR" : ""; }
+  // A pipe to a command: the command sees the end only at close.
+  virtual bool isPipe() const { return false; }
 };
+
+// An open refused for a name that is no regular file (a FIFO, a socket, a
+// directory, a device) where a file was meant.
+constexpr int kNotRegularFile = 0x100;
+// The reason of an openOutput error code, upper case, for a message line.
+std::string openFailure(int err);
 
 // Where CON output goes: the console layer installs its teletype writer.
 // Without one, CON writes by BIOS teletype on the video page.
@@ -35,7 +46,9 @@ void setConsoleSink(std::function<void(uint8_t)> sink);
 // through the drive mapping (created or truncated). append keeps the old
 // contents. A port written to before in this run goes on after what it
 // already holds, as a printer does. nullptr with a DOS error code when it
-// cannot be opened.
+// cannot be opened. Nothing blocks: a name through a drive must be a
+// regular file (else kNotRegularFile); only a port the environment maps
+// may be a FIFO or a device, and one without a reader is not ready.
 std::unique_ptr<OutputChannel> openOutput(const std::string& dosName, int* err = nullptr,
                                           bool append = false);
 
@@ -49,7 +62,8 @@ int serialRead(int port, uint8_t& byte);    // status word, bit 15 = timeout
 int serialStatus(int port);
 // End a print job: close the printer port so that a pipe's command sees the
 // end of its input; the next byte opens it again (appending to a file).
-void closePrinter(int port);
+// "" when every byte of the job got through; otherwise why not.
+std::string closePrinter(int port);
 // Close every open port (end of program, resetMachine).
 void closeDevices();
 

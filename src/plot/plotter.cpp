@@ -1,6 +1,9 @@
 #include "plot/plotter.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -63,6 +66,8 @@ struct PlotChannel {
   bool directOpen = false;
   int recordLength = 0;  // direct access; 0 = sequential
   bool failed = false;
+  int error = 0;         // errno of the direct file's first failure
+  std::string name;      // as typed, for the message
 };
 PlotChannel plot;
 
@@ -174,6 +179,9 @@ bool openPlot(const Text<16>& name, int recordLength) {
   closePlotChannel();
   std::string dos = name.trimmed();
   plot.failed = false;
+  plot.error = 0;
+  plot.name = dos;
+  plotDevice.plotFailed = false;
   if (recordLength == 0 || !vpc::deviceName(dos).empty()) {
     // Devices take the records one after the other.
     plot.sequential = vpc::openOutput(dos);
@@ -183,6 +191,10 @@ bool openPlot(const Text<16>& name, int recordLength) {
   auto path = filePath(dos);
   if (!path) return false;
   std::error_code ec;
+  // Only a plain file is replaced: not a FIFO, a device or a directory.
+  if (std::filesystem::exists(std::filesystem::symlink_status(*path, ec)) &&
+      !std::filesystem::is_regular_file(*path, ec))
+    return false;
   std::filesystem::remove(*path, ec);
   plot.direct.clear();
   plot.direct.open(*path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
@@ -339,6 +351,9 @@ void openPlotterPort(const Text<16>& port) {
   if (code >= 1 && code <= 3) {
     closePlotChannel();
     plot.failed = false;
+    plot.error = 0;
+    plot.name = port.trimmed();
+    plotDevice.plotFailed = false;
     plot.sequential = vpc::openOutput(port.trimmed());
     if (!plot.sequential) MSGWRN("CANNOT OPEN PLOTTER PORT " + port.trimmed());
   } else if (code == kDumpFilePort) {
@@ -347,6 +362,17 @@ void openPlotterPort(const Text<16>& port) {
 }
 
 // ---------------------------------------------------------------- plot channel
+
+std::string upperCase(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// errno tells a full disk from other faults; fstream keeps no reason.
+void directFailed() {
+  if (!plot.failed) plot.error = errno;
+  plot.failed = true;
+}
 
 bool plotChannelOpen() { return plot.sequential != nullptr || plot.directOpen; }
 
@@ -357,7 +383,7 @@ bool plotWrite(std::string_view bytes) {
   }
   if (plot.directOpen) {
     plot.direct.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!plot.direct) plot.failed = true;
+    if (!plot.direct) directFailed();
     return !plot.failed;
   }
   return true;
@@ -371,7 +397,7 @@ bool plotRecord(std::string_view record) {
 
 bool plotFlush() {
   if (plot.sequential && !plot.sequential->flush()) plot.failed = true;
-  if (plot.directOpen && !plot.direct.flush()) plot.failed = true;
+  if (plot.directOpen && !plot.direct.flush()) directFailed();
   return !plot.failed;
 }
 
@@ -384,27 +410,34 @@ bool plotWriteDirect(int record, const void* bytes) {
   if (plot.directOpen) {
     plot.direct.seekp(std::streamoff(record - 1) * n);
     plot.direct.write(data.data(), n);
-    if (!plot.direct) plot.failed = true;
+    if (!plot.direct) directFailed();
     return !plot.failed;
   }
   return plotWrite(data);
 }
 
-bool closePlotChannel() {
+bool closePlotChannel(bool report) {
   bool ok = !plot.failed;
+  std::string why;
   if (plot.sequential) {
     plot.sequential->close();
     if (plot.sequential->failed()) ok = false;
+    why = plot.sequential->failure();
     plot.sequential.reset();
   }
   if (plot.directOpen) {
     plot.direct.close();
-    if (plot.direct.fail()) ok = false;
+    if (plot.direct.fail()) directFailed();
+    ok = ok && !plot.failed;
+    why = plot.error ? upperCase(std::strerror(plot.error)) : "WRITE ERROR";
     plot.direct.clear();
     plot.directOpen = false;
   }
+  // A plot that did not get out is said, unless its driver said so already.
+  if (!ok && report && !plotDevice.plotFailed) MSGWRN("CANNOT WRITE PLOT TO " + plot.name + ";" + why);
   plot.recordLength = 0;
   plot.failed = false;
+  plot.error = 0;
   return ok;
 }
 

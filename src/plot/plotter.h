@@ -69,8 +69,10 @@ bool plotFlush();
 // record length the file was opened with.
 int plotRecordLength();  // 0 for a sequential channel
 bool plotWriteDirect(int record, const void* bytes);
-// Close the channel; false when the close (or an earlier write) failed.
-bool closePlotChannel();
+// Close the channel; false when the close (or an earlier write) failed,
+// which is then shown ("CANNOT WRITE PLOT TO name;NO SPACE LEFT ON
+// DEVICE") unless report is false or the driver set plotFailed.
+bool closePlotChannel(bool report = true);
 
 // ---------------------------------------------------------------- batch channel
 

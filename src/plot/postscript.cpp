@@ -71,7 +71,7 @@ void finish() {
   if (!plotDevice.plotFailed)
     for (const char* t : kTrailer)
       if (!line(t)) break;
-  bool closed = closePlotChannel();
+  bool closed = closePlotChannel(false);  // its own words follow
   if (plotDevice.plotFailed) return;  // the user has been told already
   if (!closed) {
     fail("ERROR CLOSING THE \".PS\" FILE;");

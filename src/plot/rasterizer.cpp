@@ -234,7 +234,12 @@ void closePlot() {
   RSFREE();
   screenDevice.videoMode = 0;
   // The end of a print job: a print command behind the port sees it.
-  if (R.printerOutput) vpc::closePrinter(R.printerPort);
+  if (R.printerOutput) {
+    // The bytes went out unchecked, as to a printer; whether they got there
+    // shows at the end of the job.
+    std::string lost = vpc::closePrinter(R.printerPort);
+    if (!lost.empty()) MSGWRN("CANNOT WRITE TO LPT" + std::to_string(R.printerPort + 1) + ";" + lost);
+  }
   D.open = false;
 }
 

@@ -19,17 +19,28 @@ std::unique_ptr<vpc::OutputChannel> printer;
 
 }  // namespace
 
-bool openPrinter() {
+bool openPrinter(std::string* why) {
   closePrinter();
-  printer = vpc::openOutput(printerName.trimmed());
+  int err = 0;
+  printer = vpc::openOutput(printerName.trimmed(), &err);
+  if (why) *why = printer ? "" : vpc::openFailure(err);
   return printer != nullptr;
 }
 
-void closePrinter() {
-  if (!printer) return;
+std::string closePrinter() {
+  if (!printer) return "";
   printer->flush();
   printer->close();
+  std::string why = printer->failure();
   printer.reset();
+  return why;
+}
+
+std::string endPrinterReport() {
+  if (!printer) return "";
+  printer->flush();
+  if (printer->isPipe() || printer->failed()) return closePrinter();
+  return "";
 }
 
 bool printerIsOpen() { return printer != nullptr; }

@@ -14,11 +14,18 @@
 extern Text<16> printerName;
 
 
-// Printer channel: open (closing it first if open) on printerName; false
-// when the device or file cannot be opened. closePrinter() flushes and closes.
-bool openPrinter();
-void closePrinter();
+// Printer channel: open (closing it first if open) on printerName; false,
+// with the reason in why, when the device or file cannot be opened.
+// closePrinter() flushes and closes; "" when everything written got there,
+// otherwise why not ("NO SPACE LEFT ON DEVICE").
+bool openPrinter(std::string* why = nullptr);
+std::string closePrinter();
 bool printerIsOpen();
+// After a printer report: "" when all of it got through so far; otherwise
+// why not, and the channel is closed (the next report opens it again). A
+// pipe is closed after every report, so that its command prints it and a
+// failing command is noticed.
+std::string endPrinterReport();
 
 struct ReportState {
   int16_t unit = 5;        // 5 = screen, 4 = printer

@@ -1,10 +1,27 @@
 // Hostile input and unlucky hosts through the command loop: every case
 // ends, says what went wrong, and loses nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "support/e2e.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// A fresh directory holding FIFOs of the given names, for a run to take as
+// drive C: or as its home.
+fs::path dirWithFifos(std::initializer_list<const char*> names) {
+  static int n = 0;
+  fs::path d = fs::temp_directory_path() / ("varnok-fifo-" + std::to_string(getpid()) + "-" + std::to_string(n++));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  for (const char* name : names) mkfifo((d / name).c_str(), 0600);
+  return d;
+}
 
 TEST(HostileTest, AnAbsurdPlateSideIsRefusedAndThePlotEnds) {
   // The right side typed as 1E30: the inch marks of the preview were
@@ -12,6 +29,38 @@ TEST(HostileTest, AnAbsurdPlateSideIsRefusedAndThePlotEnds) {
   ScriptRun run = runScript(kToCommandMode + "view plate\n\n0.5\n1e30\n{SNAP refused}{END} 3", {}, {}, 30);
   EXPECT_EQ(run.status, 3);
   EXPECT_TRUE(contains(run.screen("refused"), "VALUE MUST BE BETWEEN")) << run.screen("refused");
+}
+
+TEST(HostileTest, LostPrinterOutputIsSaid) {
+  struct Case {
+    const char* lpt1;
+    const char* why;
+  };
+  for (Case c : {Case{"/dev/full", "NO SPACE LEFT ON DEVICE"},
+                 Case{"|cat > /dev/null; exit 1", "THE PRINT COMMAND FAILED"}}) {
+    ScriptRun run = runScript(kToCommandMode + "printer\n{SNAP p}", {std::string("VARNOK_LPT1=") + c.lpt1}, {}, 60);
+    EXPECT_EQ(run.status, 3) << c.lpt1;
+    EXPECT_TRUE(contains(run.screen("p"), "CANNOT WRITE TO PRINTER/FILE PRN")) << run.screen("p");
+    EXPECT_TRUE(contains(run.screen("p"), c.why)) << run.screen("p");
+  }
+}
+
+TEST(HostileTest, AFifoIsNoPrinterFileAndNoDefaultsFile) {
+  fs::path c = dirWithFifos({"fifo.txt"});
+  ScriptRun run = runScript(kToCommandMode + "printer is fifo.txt\n{SNAP p}",
+                            {"VARNOK_DRIVE_C=" + c.string()}, {}, 30);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_TRUE(contains(run.screen("p"), "CANNOT OPEN PRINTER/FILE FIFO.TXT")) << run.screen("p");
+  EXPECT_TRUE(contains(run.screen("p"), "NOT A REGULAR FILE")) << run.screen("p");
+
+  // At start-up: said, not waited on, and left in its place.
+  fs::path home = dirWithFifos({"MERIDANE.DFL"});
+  run = runScript("{SNAP s}" + kToCommandMode, {"VARNOK_HOME=" + home.string()}, {}, 30);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_TRUE(contains(run.screen("s"), "MERIDANE.DFL IS NOT A REGULAR FILE; NO DEFAULTS USED")) << run.screen("s");
+  EXPECT_TRUE(fs::is_fifo(home / "MERIDANE.DFL"));
+  fs::remove_all(c);
+  fs::remove_all(home);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "platform/devices.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -199,6 +202,67 @@ TEST_F(DevicesTest, WriteFailuresAreReported) {
   EXPECT_TRUE(ch->write("X"));
   ch->close();
   EXPECT_TRUE(ch->failed());
+}
+
+TEST_F(DevicesTest, FailuresSayWhy) {
+  struct Case {
+    const char* target;   // VARNOK_LPT2
+    const char* why;
+  };
+  for (Case t : {Case{"/dev/full", "NO SPACE LEFT ON DEVICE"},
+                 Case{"|cat > /dev/null; exit 3", "THE PRINT COMMAND FAILED"},
+                 Case{"|exit 1", "THE PRINT COMMAND FAILED"}}) {
+    SCOPED_TRACE(t.target);
+    setenv("VARNOK_LPT2", t.target, 1);
+    auto ch = openOutput("LPT2");
+    ASSERT_TRUE(ch);
+    EXPECT_EQ(ch->failure(), "");
+    for (int i = 0; i < 200; ++i) ch->write(std::string(1024, 'x'));
+    ch->close();
+    EXPECT_EQ(ch->failure(), t.why);
+    // The BIOS printer port: its job's end tells the same.
+    for (int i = 0; i < 5000; ++i) printerWrite(1, 'x');
+    EXPECT_EQ(closePrinter(1), t.why);
+  }
+  setenv("VARNOK_LPT2", (c / "lpt2.out").c_str(), 1);
+  printerWrite(1, 'x');
+  EXPECT_EQ(closePrinter(1), "");
+  setenv("VARNOK_LPT2", (c / "nodir" / "x").c_str(), 1);
+  printerWrite(1, 'x');
+  EXPECT_EQ(closePrinter(1), "DEVICE NOT READY");
+}
+
+TEST_F(DevicesTest, NoOpenWaitsForAFifo) {
+  // A FIFO typed as a file name is refused, reader or not; the default
+  // printer file on C: must be a plain file too.
+  ASSERT_EQ(mkfifo((c / "FIFO.TXT").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((c / "LPT1.PRN").c_str(), 0600), 0);
+  int e = 0;
+  EXPECT_FALSE(openOutput("FIFO.TXT", &e));
+  EXPECT_EQ(e, kNotRegularFile);
+  EXPECT_EQ(openFailure(e), "NOT A REGULAR FILE");
+  EXPECT_FALSE(openOutput("FIFO.TXT", &e, true));
+  EXPECT_FALSE(openOutput("PRN", &e));
+  EXPECT_EQ(e, dos::kNotReady);
+  int reader = ::open((c / "FIFO.TXT").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(openOutput("FIFO.TXT", &e));
+  ::close(reader);
+
+  // One the environment names is the user's choice: without a reader it is
+  // not ready (at once), with one it takes the bytes.
+  setenv("VARNOK_LPT2", (c / "FIFO.TXT").c_str(), 1);
+  EXPECT_FALSE(openOutput("LPT2", &e));
+  EXPECT_EQ(e, dos::kNotReady);
+  reader = ::open((c / "FIFO.TXT").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto ch = openOutput("LPT2", &e);
+  ASSERT_TRUE(ch);
+  EXPECT_TRUE(ch->write("OK"));
+  ch->close();
+  char buf[4] = {};
+  EXPECT_EQ(::read(reader, buf, sizeof buf), 2);
+  ::close(reader);
 }
 
 TEST_F(DevicesTest, SerialPorts) {

@@ -106,6 +106,19 @@ TEST_F(HpglTest, Hp7475OnASerialPortWritesNoLineEnds) {
             "PA,PD, 16640,  1021;SP0;\x1b.Z\r\n");
 }
 
+TEST_F(HpglTest, APlotThatDidNotGetOutIsSaidAtItsEnd) {
+  setEnv("VARNOK_COM1", "/dev/full");
+  plotterPort.portCode = 1;
+  auto& k = keys("{ENTER}");
+  openPlotterPort(Text<16>("COM1"));
+  PLTXY2(0, 0, 1, false);
+  for (int i = 0; i < 500; ++i) PLTXY2(float(i % 7), 1, 2, false);
+  EXPECT_EQ(shotWith(k, "CANNOT WRITE"), nullptr);
+  PLTXY2(0, 0, 0, false);
+  EXPECT_NE(shotWith(k, "CANNOT WRITE PLOT TO COM1"), nullptr);
+  EXPECT_NE(shotWith(k, "NO SPACE LEFT ON DEVICE"), nullptr);
+}
+
 TEST_F(HpglTest, DraftmasterOnADumpFileAsksThePaperSize) {
   plotterPort.portCode = kDumpFilePort;
   keys("PLOT\n36,24\n");

@@ -119,6 +119,17 @@ TEST_F(RasterizerTest, LowDensityTinyPlotBytes) {
   EXPECT_EQ(stored.outputName(9), 0);
 }
 
+TEST_F(RasterizerTest, APrintoutThatDidNotGetOutIsSaid) {
+  setEnv("VARNOK_LPT1", "/dev/full");
+  auto& k = keys("1N1{ENTER}");
+  PLTXY7(0, 0, 1);
+  PLTXY7(0.1f, 0.1f, 3);
+  PLTXY7(3.0f, 2.0f, 2);
+  PLTXY7(0, 0, 0);
+  EXPECT_NE(shotWith(k, "CANNOT WRITE TO LPT1"), nullptr);
+  EXPECT_NE(shotWith(k, "NO SPACE LEFT ON DEVICE"), nullptr);
+}
+
 TEST_F(RasterizerTest, HighDensityAndLq2500PrintThreePassesAGroup) {
   // 2 dots at rows 1 and 2, column 1: byte rows 1 and 2 of the first group.
   const std::string rows = bytes({13, 10,
