@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -22,6 +23,8 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "reports/report.h"
+#include "files/import_forms.h"
+#include "files/logger.h"
 #include "files/paths.h"
 
 namespace fs = std::filesystem;
@@ -333,6 +336,58 @@ void rebuildActiveOf(DataSetImage& im) {
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The base data set without its observations, name and kind: what a read
+// fills in.
+DataSetImage emptiedImage(const DataSetImage& base) {
+  DataSetImage im = base;
+  im.dataSetName.blank();
+  im.dataKind.blank();
+  im.obs.obsTime.fill(0.0f);
+  im.obs.obsHead.fill(0.0f);
+  im.obs.obsCalc.fill(0.0f);
+  im.obs.obsMasked.fill(false);
+  im.obs.obsCount = 0;
+  im.fitTime.fill(0.0f);
+  im.fitHead.fill(0.0f);
+  im.fitCalc.fill(0.0f);
+  im.fitCount = 0;
+  im.batchInvert = false;
+  im.modelCurrent = false;
+  return im;
+}
+
+const double kSecondsPer[4] = {1, 60, 3600, 86400};
+const double kMetresPer[4] = {1, 0.01, 0.3048, 0.0254};
+double unitValue(const double* table, int code) { return table[std::clamp(code, 1, 4) - 1]; }
+
+logger::Target targetOf(const UnitSettings& u) {
+  logger::Target t;
+  t.curveTimeSeconds = unitValue(kSecondsPer, u.curveTimeUnit);
+  t.curveLengthMetres = unitValue(kMetresPer, u.curveDistanceUnit);
+  return t;
+}
+
+// The slug test's points as the data set: displacements against the time
+// since the start, H0 as the initial head (in the well length unit).
+DataSetImage loggerImage(const DataSetImage& base, const logger::Test& t) {
+  DataSetImage im = emptiedImage(base);
+  im.obs.obsCount = int16_t(std::min<std::size_t>(t.time.size(), kMaxObservations));
+  for (int i = 1; i <= im.obs.obsCount; ++i) {
+    im.obs.obsTime(i) = t.time[std::size_t(i - 1)];
+    im.obs.obsHead(i) = t.head[std::size_t(i - 1)];
+  }
+  rebuildActiveOf(im);
+  im.window.setAll(im.fitCount);
+  im.well.initialHead = float(t.h0 * unitValue(kMetresPer, base.units.curveDistanceUnit) /
+                              unitValue(kMetresPer, base.units.wellDistanceUnit));
+  return im;
+}
+
+const char* lengthWord(int code) {
+  static const char* words[4] = {"m", "cm", "ft", "in"};
+  return words[std::clamp(code, 1, 4) - 1];
+}
+
 // ------------------------------------------------------------ writing
 
 struct Writer : FieldVisitor {
@@ -383,6 +438,88 @@ std::optional<fs::path> hostFile(const std::string& name) {
   return p;
 }
 
+// Progress of a long read on the status line, and Ctrl-K to stop it.
+class ReadProgress {
+ public:
+  explicit ReadProgress(const std::string& name) : name_(name), start_(std::chrono::steady_clock::now()) {
+    LKILL(1);
+  }
+  ~ReadProgress() {
+    if (shown_) CLRLIN(24);
+    LKILL(-1);
+  }
+  bool operator()(double done) {
+    if (LKILL(0)) return false;
+    auto now = std::chrono::steady_clock::now();
+    if (now - start_ < std::chrono::milliseconds(500)) return true;
+    int pct = std::clamp(int(done * 100), 0, 99);
+    if (shown_ && pct == lastPct_) return true;
+    std::string line = " READING " + name_ + ": " + std::to_string(pct) + " %   <CTRL-K> STOPS";
+    CLRLIN(24);
+    PUTSTR(24, 0, line.substr(0, 79));
+    shown_ = true;
+    lastPct_ = pct;
+    return true;
+  }
+
+ private:
+  std::string name_;
+  std::chrono::steady_clock::time_point start_;
+  bool shown_ = false;
+  int lastPct_ = -1;
+};
+
+void stoppedBox(const std::string& name) { MSGWRN("READING OF " + name + " STOPPED;DATA SET NOT CHANGED"); }
+
+// A logger export: the columns (asked for when unclear), a pass for the
+// readings and the start, then the test shown until the user takes it.
+bool readLogger(const std::string& name, int fd, logger::Layout layout) {
+  logger::FileSource src(fd);
+  if (!layout.unclear.empty() && !COLPIK(name, layout)) return false;
+  DataSetImage base = currentDataSet();
+  logger::Target target = targetOf(base.units);
+  logger::Test t;
+  std::string fault;
+  long line = 0;
+  bool stopped = false;
+  {
+    ReadProgress progress(name);
+    if (!logger::survey(src, layout, target, t, std::ref(progress), fault, line, stopped)) {
+      if (stopped) {
+        stoppedBox(name);
+      } else {
+        std::string where = line > 0 ? "FILE " + name + ", LINE " + std::to_string(line) + ":" : "FILE " + name + ":";
+        MSGWRN(where + ";" + fault + ";DATA SET NOT CHANGED");
+      }
+      return false;
+    }
+  }
+  logger::Choice choice;
+  for (;;) {
+    logger::Test tried = t;
+    {
+      ReadProgress progress(name);
+      logger::analyse(src, layout, target, choice, kMaxObservations, tried, std::ref(progress), fault, stopped);
+    }
+    if (stopped) {
+      stoppedBox(name);
+      return false;
+    }
+    TestAnswer a = TSTFRM(name, layout, tried, fault, lengthWord(base.units.curveDistanceUnit), choice);
+    if (a == TestAnswer::Cancel) {
+      CLRSCR();
+      return false;
+    }
+    if (a == TestAnswer::Accept) {
+      CLRSCR();
+      DataSetImage im = loggerImage(base, tried);
+      installDataSet(im);
+      consoleLine(" " + std::to_string(im.obs.obsCount) + " OBSERVATIONS READ FROM " + name);
+      return true;
+    }
+  }
+}
+
 bool readText(const std::string& name) {
   if (!vpc::deviceName(name).empty()) {
     MSGWRN(name + " IS A DEVICE;NOTHING READ");
@@ -394,6 +531,23 @@ bool readText(const std::string& name) {
   if (!fs::is_regular_file(*path, ec)) {
     MSGWRN("FILE " + name + " NOT FOUND");
     return false;
+  }
+  {
+    // A logger export is read in passes, never whole.
+    int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      MSGWRN("CANNOT READ FILE " + name + ";" + upper(std::strerror(errno)));
+      return false;
+    }
+    constexpr std::size_t kHead = 64 << 10;
+    std::string head(kHead, '\0');
+    ssize_t n = ::pread(fd, head.data(), kHead, 0);
+    struct stat st;
+    bool whole = ::fstat(fd, &st) == 0 && n >= 0 && std::uint64_t(n) >= std::uint64_t(st.st_size);
+    head.resize(n > 0 ? std::size_t(n) : 0);
+    logger::Layout layout;
+    if (n >= 0 && logger::detectLayout(head, whole, layout)) return readLogger(name, fd, layout);
+    ::close(fd);
   }
   if (fs::file_size(*path, ec) > kMaxFileBytes) {
     MSGWRN("FILE " + name + " IS TOO LARGE;NOTHING READ");
@@ -587,20 +741,33 @@ std::vector<int> thinByLogTime(const std::vector<float>& times, int keep) {
 
 AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSetImage& out) {
   AsciiRead r;
-  DataSetImage im = base;
-  im.dataSetName.blank();
-  im.dataKind.blank();
-  im.obs.obsTime.fill(0.0f);
-  im.obs.obsHead.fill(0.0f);
-  im.obs.obsCalc.fill(0.0f);
-  im.obs.obsMasked.fill(false);
-  im.obs.obsCount = 0;
-  im.fitTime.fill(0.0f);
-  im.fitHead.fill(0.0f);
-  im.fitCalc.fill(0.0f);
-  im.fitCount = 0;
-  im.batchInvert = false;
-  im.modelCurrent = false;
+  logger::Layout layout;
+  if (logger::detectLayout(text, true, layout)) {
+    // A logger export, its test taken as found (the largest step, the median).
+    r.logger = true;
+    if (!layout.unclear.empty()) {
+      r.line = layout.headerLine;
+      r.fault = "COLUMNS NOT CLEAR: " + layout.unclear;
+      return r;
+    }
+    logger::MemorySource src(text);
+    logger::Target target = targetOf(base.units);
+    logger::Test t;
+    long line = 0;
+    bool stopped = false;
+    if (!logger::survey(src, layout, target, t, {}, r.fault, line, stopped) ||
+        !logger::analyse(src, layout, target, logger::Choice{}, kMaxObservations, t, {}, r.fault, stopped)) {
+      r.line = int(line);
+      return r;
+    }
+    out = loggerImage(base, t);
+    r.ok = true;
+    r.found = int(std::min<long>(t.readings, std::numeric_limits<int>::max()));
+    r.kept = out.obs.obsCount;
+    r.leftOut = int(std::min<long>(t.notPositive, std::numeric_limits<int>::max()));
+    return r;
+  }
+  DataSetImage im = emptiedImage(base);
 
   auto fail = [&](int line, std::string fault) {
     r.ok = false;

@@ -24,9 +24,11 @@ struct AsciiRead {
   std::string fault;     // what was wrong, upper case
   int found = 0;         // observations in the file
   int kept = 0;          // observations kept (at most 60)
-  int leftOut = 0;       // of those thinned away for having no positive time
+  int leftOut = 0;       // of those left out for having no positive time and head
+  bool logger = false;   // a logger export, its slug test taken as found
 };
-// Read any of the three forms. base supplies the fields a file does not
+// Read any of the three forms; a logger export's test is taken as found
+// (start at the largest step, static level the median before it). base supplies the fields a file does not
 // give (the header, model and units of the data set in memory); the name
 // and kind are blank unless given. out is only written when ok.
 AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSetImage& out);

@@ -100,53 +100,18 @@ TEST_F(AsciiTest, PlainColumns) {
   EXPECT_EQ(wellInfo.client.trimmed(), "kept from before");
 }
 
-TEST_F(AsciiTest, LoggerCsvIsThinnedTo60InLogTime) {
-  std::string csv = "Serial number: 20411\n"
-                    "\"Date\",\"Clock\",\"Elapsed Time (s)\",\"Level, m\",\"Temperature (C)\"\n";
-  for (int i = 1; i <= 500; ++i) {
-    char row[160];
-    std::snprintf(row, sizeof row, "2024-05-01,10:%02d:%02d,%d,%.5f,12.5\n", i / 60, i % 60, i,
-                  0.5 * std::exp(-i / 150.0));
-    csv += row;
-  }
-  writeFile(driveC() / "LOGGER.CSV", csv);
-  auto& k = keys(" ");
-  ASSERT_TRUE(ASCIO(Text<10>("READ"), Text<16>("LOGGER.CSV")));
-  EXPECT_NE(shotWith(k, "500 OBSERVATIONS IN LOGGER.CSV"), nullptr);
-  EXPECT_NE(shotWith(k, "60 KEPT, SPREAD EVENLY IN LOG TIME"), nullptr);
-
-  ASSERT_EQ(obsTable.obsCount, 60);
-  EXPECT_EQ(obsTable.obsTime(1), 1.0f);
-  EXPECT_EQ(obsTable.obsTime(60), 500.0f);
-  int late = 0;
-  for (int i = 1; i <= 60; ++i) {
-    if (i > 1) {
-      EXPECT_GT(obsTable.obsTime(i), obsTable.obsTime(i - 1));
-    }
-    // Each head stays with its time.
-    EXPECT_NEAR(obsTable.obsHead(i), 0.5 * std::exp(-obsTable.obsTime(i) / 150.0), 1e-5);
-    if (obsTable.obsTime(i) > 250) ++late;
-  }
-  // Even in log time: the second half of the record (a ninth of the log
-  // range) gets 7 points, where an even spread in time would give 30.
-  EXPECT_EQ(late, 7);
-  // Where the samples are closer than the log steps, every one is taken.
-  for (int i = 1; i <= 30; ++i) EXPECT_EQ(obsTable.obsTime(i), float(i));
-}
-
-// Header lines over the columns, each file with times 1, 2 and heads 0.5,
-// 0.4: which columns a header names, and when it only looks like it does.
+// Header lines over plain columns, each file with times 1, 2 and heads
+// 0.5, 0.4: the program's own time and head names keep the heads as they
+// are (a logger's level columns are another matter, see the logger tests).
 TEST_F(AsciiTest, HeaderLinesOverTheColumns) {
   struct Case {
     const char* text;
     bool secondMasked;
   } cases[] = {
-      // Time and level first: the logger's further columns are no mask flags.
-      {"Elapsed Time (s),Level (m),Temperature (C)\n1,0.5,12.3\n2,0.4,12.4\n", false},
+      {"time,head\n1,0.5\n2,0.4\n", false},
       // Units in blanks split the header apart: plain columns, masks and all.
       {"Time (s)  Head (m)  Mask\n1 0.5 0\n2 0.4 1\n", true},
-      // Blank-separated, one word a column: the named columns.
-      {"Date Clock Elapsed Level\n2024-05-01 10:00:00 1 0.5\n2024-05-01 10:00:01 2 0.4\n", false},
+      {"t;h;mask;calc\n1;0,5;0;0\n2;0,4;1;0\n", true},
   };
   for (const Case& c : cases) {
     writeFile(driveC() / "HEADER.TXT", c.text);
