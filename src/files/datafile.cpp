@@ -48,6 +48,8 @@ std::string problem(StoreStatus st, const std::string& file) {
       return file + " IS NOT A VARNOK DATA SET FILE";
     case StoreStatus::Damaged:
       return "DATA SET FILE " + file + " IS DAMAGED;" + detailLine();
+    case StoreStatus::Altered:
+      return "DATA SET FILE " + file + " WAS ALTERED;" + detailLine() + ";NOT USED";
     case StoreStatus::Newer:
       return file + " WAS WRITTEN BY A NEWER VERSION OF VARNOK";
     case StoreStatus::Busy:

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -215,6 +216,60 @@ bool missingOrEmpty(const fs::path& file) {
   return fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec;
 }
 
+// Every entry of a schema, as "type name on table: sql". SQLite's own
+// statistics tables hold no code and are left out.
+constexpr const char* kSchemaQuery =
+    "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_master"
+    " WHERE NOT (type = 'table' AND name LIKE 'sqlite\\_%' ESCAPE '\\') ORDER BY type, name";
+
+StoreStatus schemaEntries(Db& db, std::vector<std::string>& out) {
+  Stmt s(db, kSchemaQuery);
+  if (!s.ok()) return s.status();
+  int rc;
+  while ((rc = s.step()) == SQLITE_ROW)
+    out.push_back(s.colText(0) + " " + s.colText(1) + " on " + s.colText(2) + ": " + s.colText(3));
+  return rc == SQLITE_DONE ? StoreStatus::Ok : statusOf(rc);
+}
+
+// The schema a new file gets, made once in memory.
+const std::vector<std::string>& ourSchema() {
+  static const std::vector<std::string> entries = [] {
+    std::vector<std::string> e;
+    Db db;
+    if (sqlite3_open_v2(":memory:", db.out(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) ==
+            SQLITE_OK &&
+        db.exec(schemaSql().c_str()) == StoreStatus::Ok)
+      schemaEntries(db, e);
+    return e;
+  }();
+  return entries;
+}
+
+// A trigger in a file would run on our SAVE and REPLACE; a view, table or
+// index we did not make has no business there either. Such a file is
+// refused whole, before anything in it is read or written.
+StoreStatus verifyNothingAdded(Db& db) {
+  std::vector<std::string> entries;
+  StoreStatus st = schemaEntries(db, entries);
+  if (st != StoreStatus::Ok) return st;
+  const std::vector<std::string>& ours = ourSchema();
+  if (ours.empty()) {
+    gDetail = "cannot make the schema to compare";
+    return StoreStatus::IoFailed;
+  }
+  for (const std::string& e : entries) {
+    if (std::find(ours.begin(), ours.end(), e) != ours.end()) continue;
+    // "trigger wipe on observations: CREATE ..." -> "trigger wipe on observations"
+    gDetail = e.substr(0, e.find(':'));
+    return StoreStatus::Altered;
+  }
+  if (entries.size() != ours.size()) {
+    gDetail = "tables changed";
+    return StoreStatus::Altered;
+  }
+  return StoreStatus::Ok;
+}
+
 StoreStatus verifySchema(Db& db) {
   long long app = 0, version = 0, tables = 0;
   {
@@ -250,7 +305,7 @@ StoreStatus verifySchema(Db& db) {
     gDetail = "tables missing";
     return StoreStatus::Damaged;
   }
-  return StoreStatus::Ok;
+  return verifyNothingAdded(db);
 }
 
 StoreStatus openRaw(const fs::path& file, bool readOnly, Db& db) {
@@ -262,9 +317,17 @@ StoreStatus openRaw(const fs::path& file, bool readOnly, Db& db) {
   }
   sqlite3_extended_result_codes(db.h(), 1);
   sqlite3_busy_timeout(db.h(), dataFileBusyMs);
-  // A file from elsewhere may carry triggers or views; they get no say.
+  // A file from elsewhere may carry triggers or views; they get no say,
+  // nor any way to load code, and a damaged file is read with care.
   sqlite3_db_config(db.h(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db.h(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db.h(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(db.h(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite3_db_config(db.h(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  // No text of ours comes near this; a file claiming more is not believed.
+  sqlite3_limit(db.h(), SQLITE_LIMIT_LENGTH, 1 << 20);
+  db.exec("PRAGMA cell_size_check = ON");
+  db.exec("PRAGMA mmap_size = 0");
   db.exec("PRAGMA synchronous = FULL");
   return StoreStatus::Ok;
 }

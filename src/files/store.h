@@ -31,6 +31,7 @@ enum class StoreStatus {
   FileMissing,   // no such file (or an empty one): may be created
   NotOurs,       // not a database, or someone else's database
   Damaged,       // ours, but the database or a data set in it is broken
+  Altered,       // ours, but holding what we never put there (a trigger, a view, a table, an index)
   Newer,         // written by a later schema version
   Busy,          // another program holds the file
   NameMissing,   // no data set of that name
@@ -48,8 +49,9 @@ struct FileContents {
 // How long a call waits for another program's lock before giving up.
 extern int dataFileBusyMs;
 
-// Read-only look at an existing file: ours, of a version we know, and
-// passing SQLite's integrity check. Nothing on disk changes (unless SQLite
+// Read-only look at an existing file: ours, of a version we know, with
+// exactly the tables and indices we create and nothing else in its schema,
+// and passing SQLite's integrity check. Nothing on disk changes (unless SQLite
 // has to roll back an interrupted write of its own).
 StoreStatus checkDataFile(const std::filesystem::path& file);
 // Make a new, empty data-set file (the name may hold an empty file).

@@ -384,6 +384,70 @@ TEST_F(DataFileTest, ForeignAndDamagedFilesAreRefusedUntouched) {
   EXPECT_TRUE(readFile(good) == goodBytes);
 }
 
+TEST_F(DataFileTest, FilesCarryingAnythingWeDidNotMakeAreRefused) {
+  openNew("TRAP");
+  store("SAVE", "A");
+  store("SAVE", "B");
+  fs::path file = driveC() / "TRAP.DAT";
+  const std::string clean = readFile(file);
+  auto sql = [&](const char* text) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, text, nullptr, nullptr, nullptr), SQLITE_OK) << text;
+    sqlite3_close(db);
+  };
+  auto observationRows = [&] {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM observations", -1, &s, nullptr);
+    int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return n;
+  };
+  const int rows = observationRows();
+  ASSERT_GT(rows, 0);
+  struct Case {
+    const char* sql;
+    const char* detail;
+  } cases[] = {
+      {"CREATE TRIGGER wipe AFTER UPDATE ON dataSets BEGIN DELETE FROM observations; END",
+       "TRIGGER WIPE ON DATASETS"},
+      {"CREATE TRIGGER wipe2 AFTER INSERT ON observations BEGIN DELETE FROM observations; END",
+       "TRIGGER WIPE2 ON OBSERVATIONS"},
+      {"CREATE VIEW v AS SELECT * FROM dataSets", "VIEW V ON V"},
+      {"CREATE TABLE notes(x)", "TABLE NOTES ON NOTES"},
+      {"CREATE INDEX byHead ON observations(obsHead)", "INDEX BYHEAD ON OBSERVATIONS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    writeFile(file, clean);
+    // Put in behind the program's back while the file is open: SAVE,
+    // REPLACE and OPEN all refuse it, and the trigger never runs.
+    sql(c.sql);
+    const std::string altered = readFile(file);
+    for (const char* command : {"SAVE", "REPLACE"}) {
+      CLRSCR();  // no earlier SAVED on the screen
+      auto& k = keys(" ");
+      FILEIO(t8("C"), t10(command));
+      EXPECT_NE(shotWith(k, "DATA SET FILE TRAP.DAT WAS ALTERED"), nullptr) << command;
+      EXPECT_NE(shotWith(k, c.detail), nullptr) << command;
+      EXPECT_EQ(shotWith(k, "SAVED"), nullptr) << command;
+      EXPECT_EQ(shotWith(k, "REPLACED"), nullptr) << command;
+    }
+    EXPECT_EQ(observationRows(), rows);
+    EXPECT_TRUE(readFile(file) == altered);
+    auto& k = keys(" ");
+    closeDataFile();
+    EXPECT_FALSE(OPNRFL(Text<16>("TRAP"), false));
+    EXPECT_NE(shotWith(k, "WAS ALTERED"), nullptr);
+    writeFile(file, clean);
+    keys("");
+    ASSERT_TRUE(OPNRFL(Text<16>("TRAP"), false));
+  }
+}
+
 TEST_F(DataFileTest, AnotherProgramHoldingTheFile) {
   openNew("SHARED");
   store("SAVE", "A");
