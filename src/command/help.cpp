@@ -179,8 +179,10 @@ void VERSION() {
   consoleLine("");
   for (int i = 1; i <= modelParams.modelCount; ++i)
     consoleLine(fmtI(i, 3) + " - " + modelParams.modelNames(i).str());
-  for (int i = 0; i < 3; ++i) consoleLine("");
+  consoleLine("      screen of any length in a confined or water-table aquifer, with");
+  consoleLine("      well storage, radial and vertical flow (Kr, Ss, Kz/Kr)");
+  consoleLine("");
   consoleLine(" VARNOK-1  Version 1.44, April, 1991");
-  for (int i = 0; i < 5; ++i) consoleLine("");
+  for (int i = 0; i < 4; ++i) consoleLine("");
   KEYHOL();
 }

@@ -127,7 +127,7 @@ static void forwardSequence() {
 }
 
 static void cmdForward() {
-  if (modelParams.modelType != 1) {
+  if (!modelParams.fitted()) {
     MSGWRN(" FORWARD command not applicable to current model type");
     return;
   }
@@ -135,7 +135,7 @@ static void cmdForward() {
 }
 
 static void cmdInvert() {
-  if (modelParams.modelType != 1) {
+  if (!modelParams.fitted()) {
     MSGWRN(" INVERT command not applicable to current model type");
     return;
   }
@@ -280,7 +280,7 @@ static void cmdBatch() {
       Text<8> name = catalogueName(i);
       FILEIO(name, Text<10>("GET"));
       if (activeObs.dataSetName != name) continue;
-      bool model1 = modelParams.modelType == 1;
+      bool model1 = modelParams.fitted();
       if (statusFlags.batchInvert && model1) {
         resetStatus();
         analysisWindow.setAll(activeObs.fitCount);
@@ -394,7 +394,7 @@ static void dispatch() {
     MSGINF("METHOD: " + modelParams.modelNames(modelParams.modelType).str() +
            ";Press <RETURN> to continue or <ESC> to exit");
     if (lastScanCode == 1) return;
-    if (modelParams.modelType == 1) {
+    if (modelParams.fitted()) {
       RLTIME();
       axisSettings.fixedScaling = false;
     } else {

@@ -10,6 +10,7 @@
 #include "dataset/dataset.h"
 #include "console/field.h"
 #include "dataset/worksheet.h"
+#include "models/kgs_forward.h"
 #include "models/units.h"
 #include "plate/axes.h"
 #include "reports/report.h"
@@ -181,6 +182,11 @@ void MODPIK() {
   if (answer >= 1 && answer <= count) {
     m.modelType = answer;
     m.paramCount = m.modelParamCount(answer);
+    // The partially penetrating well starts isotropic, with Kz/Kr held.
+    if (answer == kKgsModel && old != kKgsModel) {
+      m.param(3) = 1.0f;
+      m.paramFixed(3) = true;
+    }
   }
   if (m.modelType != old) statusFlags.modelCurrent = false;
   CLRSCR();
@@ -222,6 +228,23 @@ void toggleFixed(int i, int row, int count) {
   PAINT(row, 70, 5, ScreenColours(1));
 }
 
+// Model 5's top boundary on row 9: Enter or the space bar toggles it, any
+// other key moves on like a parameter field.
+void toggleTop() {
+  ModelParameters& m = modelParams;
+  for (;;) {
+    PUTSTR(9, 27, kgsTopName());
+    PAINT(9, 27, 11, ScreenColours(2));
+    SETCUR(9, 27);
+    int ch = 0, scan = 0;
+    KBDIN(ch, scan);
+    PAINT(9, 27, 11, ScreenColours(1));
+    if (ch != 13 && ch != ' ') break;
+    m.param(4) = m.waterTableTop() ? 0.0f : 1.0f;
+    statusFlags.modelCurrent = false;
+  }
+}
+
 void parameterEditor(EditorMode mode) {
   ModelParameters& m = modelParams;
   CLRSCR();
@@ -237,10 +260,16 @@ void parameterEditor(EditorMode mode) {
   MODOUT();
   SOPTRM();
   int count = std::clamp<int>(m.paramCount, 1, kMaxParams);
+  // Values of model 5 have one field more after the parameters: the top.
+  const bool top = mode == EditorMode::Values && m.modelType == kKgsModel;
+  if (top) PUTSTR(20, 5, "Use <return> to toggle the top boundary");
+  int fields = top ? count + 1 : count;
   int i = 1;
   for (;;) {
     int row = 1 + 2 * i;
-    if (mode == EditorMode::Values) {
+    if (top && i == count + 1) {
+      toggleTop();
+    } else if (mode == EditorMode::Values) {
       fieldState.editExisting = false;
       GETFPN(row, 27, m.param(i), 11, -10000.0f, 100000.0f);
       fieldState.editExisting = false;
@@ -255,7 +284,7 @@ void parameterEditor(EditorMode mode) {
       case 2:
       case 3:
       case 4:
-        if (i < count) ++i;
+        if (i < fields) ++i;
         break;
       case 5:
         CLRSCR();
@@ -335,7 +364,7 @@ void editModelCommand() {
   if (!statusFlags.menuMode) CLRSCR();
   // The plot suits the chosen model unless the user fixed the axes.
   if (!axisSettings.fixedScaling) {
-    axisSettings.xLog = modelParams.modelType == 1;
+    axisSettings.xLog = modelParams.fitted();
     axisSettings.yLog = true;
   }
   statusFlags.modelCurrent = false;
@@ -343,7 +372,7 @@ void editModelCommand() {
 }
 
 void fixCommand() {
-  if (modelParams.modelType != 1) {
+  if (!modelParams.fitted()) {
     MSGWRN("FIX command not applicble to current model type");
     return;
   }

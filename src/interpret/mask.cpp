@@ -111,7 +111,7 @@ void PTMASK(const float* times, const float* heads, const float* calc, bool* mas
 void MASK() {
   PLPHOL(true);
   AxisSettings& a = axisSettings;
-  a.xLog = modelParams.modelType == 1;
+  a.xLog = modelParams.fitted();
   a.yLog = true;
   a.fixedScaling = false;
   statusFlags.modelCurrent = false;

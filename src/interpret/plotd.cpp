@@ -246,7 +246,7 @@ void PLOTD(bool hardcopy, bool screen, bool endPlot, bool caption, float reserve
     if (LKILL(0)) return;
 
     if (!statusFlags.modelCurrent) return;
-    if (modelParams.modelType == 1) {
+    if (modelParams.fitted()) {
       xorCurve();
     } else if (reservedRows <= 1.0f) {
       // The interactive loops draw their own line.

@@ -18,6 +18,7 @@
 #include "plate/axisdraw.h"
 #include "plot/plotcalls.h"
 #include "plot/screen.h"
+#include "models/kgs_forward.h"
 
 namespace {
 
@@ -197,12 +198,16 @@ void statusRows() {
     PUTSTR(0, 30, "FIT:");
     FPNOUT(0, 35, fitError.percent, 8);
   }
-  PUTSTR(1, 20, "   STORAGE COEFF:");
+  if (modelParams.modelType == kKgsModel) {
+    kgsStatusLabels();
+  } else {
+    PUTSTR(1, 20, "   STORAGE COEFF:");
+    PUTSTR(2, 20, "  TRANSMISSIVITY:");
+    PUTSTR(2, 47, "square " + u.lengthUnitNames(std::clamp<int>(u.modelDistanceUnit, 1, 4)).str() +
+                      "/" + u.timeUnitNames(std::clamp<int>(u.modelTimeUnit, 1, 4)).str());
+  }
   FPNOUT(1, 37, modelParams.param(1), 8);
-  PUTSTR(2, 20, "  TRANSMISSIVITY:");
   FPNOUT(2, 37, modelParams.param(2), 8);
-  PUTSTR(2, 47, "square " + u.lengthUnitNames(std::clamp<int>(u.modelDistanceUnit, 1, 4)).str() +
-                    "/" + u.timeUnitNames(std::clamp<int>(u.modelTimeUnit, 1, 4)).str());
 }
 
 void menuRows() {

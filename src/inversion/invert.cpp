@@ -12,6 +12,7 @@
 #include "models/forward.h"
 #include "models/units.h"
 #include "reports/report.h"
+#include "models/kgs_forward.h"
 
 InversionSettings inversionSettings;
 
@@ -89,10 +90,14 @@ void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics
   workingRow = 1;
   workingCol = 70;
   PUTSTR(23, 1, "Use <ctrl-K> to abort inversion");
-  PUTSTR(1, 20, "   STORAGE COEFF:");
-  PUTSTR(2, 20, "  TRANSMISSIVITY:");
-  PUTSTR(2, 47, "square " + u.lengthUnitNames(u.modelDistanceUnit).str() + "/" +
-                    u.timeUnitNames(u.modelTimeUnit).str());
+  if (modelParams.modelType == kKgsModel) {
+    kgsStatusLabels();
+  } else {
+    PUTSTR(1, 20, "   STORAGE COEFF:");
+    PUTSTR(2, 20, "  TRANSMISSIVITY:");
+    PUTSTR(2, 47, "square " + u.lengthUnitNames(u.modelDistanceUnit).str() + "/" +
+                      u.timeUnitNames(u.modelTimeUnit).str());
+  }
   showParameters();
 
   LKILL(1);
@@ -124,7 +129,7 @@ void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics
     }
     CALC();
     if (graphics && curveUpdate) curveUpdate(previousCalc);
-    if (modelParams.modelType == 1) showParameters();
+    if (modelParams.fitted()) showParameters();
     ERROUT(a.dataSetName, k, 22, col);
 
     double step = 0.0;  // largest change of a parameter, in log10
@@ -180,8 +185,9 @@ void RESOUT() {
   }
   line("        PARAMETER RESOLUTION MATRIX:");
   line("        \"*\" INDICATES FIXED PARAMETER");
-  static const char kLetters[] = "STBAD";
-  auto letter = [](int i) { return i <= 5 ? kLetters[i - 1] : '?'; };
+  // Model 5: Kr, Ss, Kz/Kr.
+  const char* kLetters = modelParams.modelType == kKgsModel ? "KSABD" : "STBAD";
+  auto letter = [kLetters](int i) { return i <= 5 ? kLetters[i - 1] : '?'; };
   const InversionWorkspace& ws = inversionWorkspace;
   const int np = ws.np;
   for (int i = 1; i <= np; ++i) {

@@ -7,6 +7,7 @@
 #include "dataset/dataset.h"
 #include "console/field.h"
 #include "models/cooper.h"
+#include "models/kgs_forward.h"
 #include "models/units.h"
 
 FitError fitError;
@@ -101,6 +102,7 @@ void cooperHeads(int first, int last, double alpha, double b, float h0) {
 
 void CALC() {
   if (statusFlags.modelCurrent) return;
+  if (modelParams.modelType == kKgsModel) return CALC5();
   WorkingMessage working;
 
   auto& p = modelParams.param;

@@ -42,6 +42,7 @@ constexpr double kEuler = 0.57721566490153286061;
 // modes that (q + 1)! / (N |1 - z|)^(q + 1) is small.
 constexpr int kEulerTerms = 4;
 constexpr double kEulerReach = 24;
+constexpr double kSnap = 1.0e-4;
 
 // Ten-point Gauss-Legendre nodes and weights on [-1, 1].
 constexpr double kGaussX[5] = {0.1488743389816312, 0.4333953941292472, 0.6794095682990244,
@@ -160,8 +161,14 @@ double ratio(double x) {
 }  // namespace
 
 Series::Series(const Well& well) : w_(well) {
+  // A screen end within kSnap B of the top or base is taken at it: lengths
+  // converted in single precision rarely add up exactly, and an end a hair
+  // off a boundary would ask for more direct modes than kMaxDirect. Just
+  // past kSnap the tail estimates are still good to 1e-6.
   w_.length = std::clamp(w_.length, 0.0, 1.0);
   w_.depth = std::clamp(w_.depth, 0.0, 1.0 - w_.length);
+  if (w_.depth < kSnap) w_.depth = 0.0;
+  if (w_.depth + w_.length > 1.0 - kSnap) w_.length = 1.0 - w_.depth;
   k_ = std::sqrt(std::max(w_.anisotropy, 0.0)) * w_.radius;
   bool confined = w_.top == Top::Confined;
   shift_ = confined ? 0.0 : 0.5;

@@ -58,7 +58,7 @@ class Series {
   double constant_ = 1.0;  // non-oscillating part of m_n^2 s_n^2 in the tail
   int waves_ = 0;
   double coef_[4]{}, freq_[4]{}, phase_[4]{};  // coef cos(n freq - phase)
-  static constexpr int kMaxDirect = 512;
+  static constexpr int kMaxDirect = 4096;  // short screens: b / B down to 0.002
   double weight_[kMaxDirect]{}, wave2_[kMaxDirect]{};  // 2 s_n^2, (k m_n)^2
 };
 

@@ -69,6 +69,13 @@ void convertStoredValues(const UnitSettings& old) {
     TIMECV(a.fitTime(i), u.curveTimeUnit, a.fitTime(i), old.curveTimeUnit, 1);
   }
   auto& p = modelParams.param;
+  if (modelParams.modelType == kKgsModel) {
+    // Kr is a length per time, Ss per length, Kz/Kr has no unit.
+    DISTCV(p(1), u.modelDistanceUnit, p(1), old.modelDistanceUnit, 1);
+    TIMECV(p(1), u.modelTimeUnit, p(1), old.modelTimeUnit, -1);
+    DISTCV(p(2), u.modelDistanceUnit, p(2), old.modelDistanceUnit, -1);
+    return;
+  }
   DISTCV(p(2), u.modelDistanceUnit, p(2), old.modelDistanceUnit, 2);
   TIMECV(p(2), u.modelTimeUnit, p(2), old.modelTimeUnit, -1);
   DISTCV(p(3), u.modelDistanceUnit, p(3), old.modelDistanceUnit, 1);

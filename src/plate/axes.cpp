@@ -158,7 +158,7 @@ void AXDFLT() {
   auto widen = [&](void (*finder)(const float*, int, float&, float&)) {
     finder(obsTable.obsHead.data(), count, min, max);
     if (!statusFlags.modelCurrent) return;
-    if (modelParams.modelType == 1) {
+    if (modelParams.fitted()) {
       finder(activeObs.fitCalc.data(), std::clamp<int>(activeObs.fitCount, 0, kMaxObservations), min, max);
     } else {
       const float heads[2] = {modelParams.lineHead1, modelParams.lineHead2};

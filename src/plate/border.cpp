@@ -10,6 +10,7 @@
 #include "plate/plate.h"
 #include "plot/plotcalls.h"
 #include "plot/screen.h"
+#include "models/kgs_forward.h"
 
 Text<38> organisationName;
 
@@ -70,9 +71,10 @@ std::string wellDataRow(int row) {
 
 std::string modelTypeLine() {
   static const char* const names[] = {"COOPER et al.       ", "BOUWER and RICE     ",
-                                      "HVORSLEV            ", "HVORSLEV            "};
+                                      "HVORSLEV            ", "HVORSLEV            ",
+                                      "KGS (Hyder et al.)  "};
   const int type = modelParams.modelType;
-  return std::string("MODEL TYPE: ") + (type >= 1 && type <= 4 ? names[type - 1] : "                    ");
+  return std::string("MODEL TYPE: ") + (type >= 1 && type <= 5 ? names[type - 1] : "                    ");
 }
 
 std::string modelRow(int row) {
@@ -82,6 +84,9 @@ std::string modelRow(int row) {
   if (type == 1) {
     if (row == 2) return "TRANSMISSIVITY: " + titleNumber(p2) + " sq. " + flowUnit();
     if (row == 3) return "STORATIVITY: " + titleNumber(p1);
+  } else if (type == kKgsModel) {
+    if (row == 2) return "CONDUCTIVITY: " + titleNumber(p1) + " " + flowUnit();
+    if (row == 3) return "SPEC. STORAGE: " + titleNumber(p2) + " per " + unitName(unitSettings.lengthUnitNames(unitIndex(unitSettings.modelDistanceUnit)));
   } else if (type >= 2 && type <= 4) {
     if (row == 2) return "CONDUCTIVITY: " + titleNumber(p1) + " " + flowUnit();
     if (row == 3) {

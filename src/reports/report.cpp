@@ -9,6 +9,7 @@
 #include "console/field.h"
 #include "models/forward.h"
 #include "models/units.h"
+#include "models/kgs_forward.h"
 
 Text<16> printerName{"PRN"};
 ReportState reportState;
@@ -187,7 +188,7 @@ void INFOUT() {
       .at(52, "SCREEN BASE:").at(65, fmtF(w.screenBase, 7, 2) + " " + u).out(78);
   Line().at(5, "INITIAL HEAD:").at(19, fmtF(w.initialHead, 7, 3)).at(27, u)
       .at(51, "TRANS. RATIO:").at(65, fmtF(w.anisotropyRatio, 7, 4)).out(78);
-  if (statusFlags.modelCurrent && modelParams.modelType == 1) {
+  if (statusFlags.modelCurrent && modelParams.fitted()) {
     emptyLine();
     Line().at(25, "FITTING ERROR: " + fmtF(fitError.percent, 10, 3) + " PERCENT").out(78);
   }
@@ -201,7 +202,30 @@ void MODOUT() {
   emptyLine();
   Line().at(32, "MODEL PARAMETERS:").out(78);
   emptyLine();
-  if (m.modelType == 1) {
+  if (m.modelType == kKgsModel) {
+    // One parameter every other row, as the parameter editor expects.
+    Line k;
+    k.at(9, "CONDUCTIVITY Kr:");
+    placeValue(k, 28, m.param(1));
+    k.at(38, " " + L + "/" + t).at(70, fixedOrFree(1)).out(78);
+    emptyLine();
+    Line s;
+    s.at(8, "SPEC. STORAGE Ss:");
+    placeValue(s, 28, m.param(2));
+    s.at(38, " per " + L).at(70, fixedOrFree(2)).out(78);
+    emptyLine();
+    Line a;
+    a.at(8, "ANISOTROPY Kz/Kr:");
+    placeValue(a, 28, m.param(3));
+    a.at(70, fixedOrFree(3)).out(78);
+    emptyLine();
+    Line().at(12, "TOP BOUNDARY:").at(27, kgsTopName()).out(78);
+    emptyLine();
+    Line tr;
+    tr.at(3, "TRANSMISSIVITY Kr x B:");
+    placeValue(tr, 28, kgsTransmissivity());
+    tr.at(38, flow).out(78);
+  } else if (m.modelType == 1) {
     Line s;
     s.at(10, "STORAGE COEFF.:");
     placeValue(s, 28, m.param(1));

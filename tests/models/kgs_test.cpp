@@ -55,8 +55,13 @@ TEST(KgsTest, FullConfinedScreenIsTheCooperResponse) {
 // Bessel functions (their large-argument expansion where those underflow),
 // plus the tail of 1/x terms beyond them.
 TEST(KgsTest, SeriesTailIsWithinItsTolerance) {
+  struct Geometry { double depth, length; };
+  // The test's well, a screen 0.0005 B above the base, a screen of 0.002 B.
+  for (Geometry geo : {Geometry{0.25, 0.1}, Geometry{0.8995, 0.1}, Geometry{0.5, 0.002}})
   for (kgs::Top top : {kgs::Top::Confined, kgs::Top::WaterTable}) {
     kgs::Well w = partialWell(top);
+    w.depth = geo.depth;
+    w.length = geo.length;
     kgs::Series series(w);
     bool confined = top == kgs::Top::Confined;
     for (double s : {1.0e-3, 1.0, 1.0e3}) {
@@ -75,7 +80,8 @@ TEST(KgsTest, SeriesTailIsWithinItsTolerance) {
       }
       sum += 1.0 / (k * M_PI * M_PI * M_PI * double(modes) * double(modes));
       double expected = 1.0 / (s + 2.0 * b * b / sum);
-      EXPECT_NEAR(series.transform(s) / expected, 1.0, kgs::kSeriesTolerance) << confined << " " << s;
+      EXPECT_NEAR(series.transform(s) / expected, 1.0, kgs::kSeriesTolerance)
+          << geo.depth << " " << geo.length << " " << confined << " " << s;
     }
   }
 }

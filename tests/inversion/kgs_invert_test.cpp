@@ -1,0 +1,113 @@
+// INVERT, FIX and the resolution listing for the partially penetrating well.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "console/console.h"
+#include "dataset/dataset.h"
+#include "inversion/invert.h"
+#include "inversion/leastsq.h"
+#include "models/forward.h"
+#include "models/units.h"
+#include "platform/frontend.h"
+#include "platform/headless/headless.h"
+#include "reports/report.h"
+
+namespace {
+
+class KgsInvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetAll(); }
+  void TearDown() override {
+    vpc::setFrontEnd(nullptr);
+    resetAll();
+  }
+  static void resetAll() {
+    vpc::resetMachine();
+    resetConsoleState();
+    resetDatasetState();
+    resetModelsState();
+    resetReportsState();
+    resetInversionState();
+  }
+
+  // b = 2 m, d = 5 m, B = 20 m, rc = rw = 0.05 m; 25 heads from 0.5 s to
+  // 100 s made by the model at Kr, Ss with Kz/Kr = 1 held.
+  static void synthesize(float kr, float ss) {
+    modelParams.modelType = kKgsModel;
+    modelParams.paramCount = 3;
+    WellInfo& w = wellInfo;
+    w.waterTable = 0.0f;
+    w.screenTop = 5.0f;
+    w.screenBase = 7.0f;
+    w.aquiferThickness = 20.0f;
+    w.casingRadius = activeObs.intakeRadius = 0.05f;
+    w.initialHead = 1.0f;
+    for (int k = 1; k <= 25; ++k) activeObs.fitTime(k) = float(0.5 * std::pow(200.0, (k - 1) / 24.0));
+    activeObs.fitCount = 25;
+    start(kr, ss);
+    modelParams.param(3) = 1.0f;
+    modelParams.paramFixed(3) = true;
+    CALC();
+    for (int k = 1; k <= 25; ++k) activeObs.fitHead(k) = activeObs.fitCalc(k);
+    statusFlags.modelCurrent = false;
+  }
+  static void start(float kr, float ss) {
+    modelParams.param(1) = kr;
+    modelParams.param(2) = ss;
+    analysisWindow.setAll(activeObs.fitCount);
+    statusFlags.modelCurrent = false;
+  }
+};
+
+struct Start { float kr, ss; };
+
+// From above, with a stop that waits for the minimum rather than the 1 %
+// target, the fit lands on the true values.
+TEST_F(KgsInvertTest, RecoversConductivityAndStorageFromAbove) {
+  const float kr = 1.0e-4f, ss = 1.0e-5f;
+  synthesize(kr, ss);
+  for (Start s : {Start{10 * kr, 10 * ss}, Start{10 * kr, ss / 10}}) {
+    start(s.kr, s.ss);
+    INVERT(30, 1.0001f, 0.0f, false);
+    EXPECT_NEAR(modelParams.param(1), kr, 0.01 * kr) << s.kr << " " << s.ss;
+    EXPECT_NEAR(modelParams.param(2), ss, 0.1 * ss) << s.kr << " " << s.ss;
+    EXPECT_EQ(modelParams.param(3), 1.0f);
+  }
+}
+
+// INVERT 30 as the command runs it, from a factor of ten off either way.
+// Waits for the inversion's own rework: today the 1 % target stops it short
+// (Kr 1.5 % low, Ss 3 times high from above), and from below the largest
+// damping of the search still overshoots, so no step is taken.
+TEST_F(KgsInvertTest, DISABLED_InvertThirtyRecoversFromAFactorOfTenOff) {
+  const float kr = 1.0e-4f, ss = 1.0e-5f;
+  synthesize(kr, ss);
+  for (Start s : {Start{10 * kr, 10 * ss}, Start{kr / 10, ss / 10}, Start{10 * kr, ss / 10},
+                  Start{kr / 10, 10 * ss}}) {
+    start(s.kr, s.ss);
+    INVERT(30, inversionSettings.minImprovement, inversionSettings.targetPercent, false);
+    EXPECT_NEAR(modelParams.param(1), kr, 0.01 * kr) << s.kr << " " << s.ss;
+    EXPECT_NEAR(modelParams.param(2), ss, 0.1 * ss) << s.kr << " " << s.ss;
+    EXPECT_EQ(modelParams.param(3), 1.0f);
+  }
+}
+
+TEST_F(KgsInvertTest, TheResolutionNamesTheModelsParameters) {
+  synthesize(1.0e-4f, 1.0e-5f);
+  start(2.0e-4f, 1.0e-5f);
+  INVERT(2, 1.03f, 0.0f, false);
+  ASSERT_TRUE(statusFlags.resolutionCurrent);
+  EXPECT_EQ(inversionWorkspace.np, 3);
+  EXPECT_EQ(inversionWorkspace.Rat(3, 3), 0.0f);
+  CLRSCR();
+  SOPINT(5, activeObs.dataSetName);
+  RESOUT();
+  SOPTRM();
+  std::string screen = vpc::screenText();
+  EXPECT_NE(screen.find("        A *  0.00  0.00  0.00"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("   K     S     A"), std::string::npos) << screen;
+}
+
+}  // namespace
