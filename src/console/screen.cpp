@@ -44,6 +44,8 @@ void drawSoftChar(int x, int y, uint8_t ch, uint8_t attr) {
   }
   vpc::Video& v = vpc::video();
   v.drawGlyph(x, top, ch, fg, bg, 8, 14);
+  // Front-ends that show the page in character cells show it as a character.
+  if (x % 9 == 0 && (y - 7) % 14 == 0) v.noteLayoutChar((y - 7) / 14, x / 9, ch, x, top, 9, 14);
   // Line-drawing characters join their neighbours through the ninth column.
   const uint8_t* g = vpc::fontGlyph(14, ch);
   bool joined = ch >= 0xB0 && ch <= 0xDF;
@@ -68,6 +70,16 @@ void softPut(uint8_t ch) {
   }
 }
 
+// A character put on a graphics page through its text grid, for
+// front-ends that show the page in character cells: its layout cell and
+// where its glyph went.
+void noteChar(int row, int col, uint8_t ch) {
+  vpc::Video& v = vpc::video();
+  if (!v.graphics()) return;
+  const vpc::ModeInfo& m = v.mode();
+  v.noteLayoutChar(row, col, ch, col * m.cellW, mapRow(row) * m.cellH, m.cellW, m.cellH);
+}
+
 void putCell(int row, int col, uint8_t ch, uint8_t attr) {
   if (row < 0 || row > 24 || col < 0 || col > 79) return;
   if (drawnText()) {
@@ -79,6 +91,7 @@ void putCell(int row, int col, uint8_t ch, uint8_t attr) {
   v.getCursor(r, c);
   v.setCursor(mapRow(row), col);
   v.writeCharAttr(ch, attr);
+  noteChar(row, col, ch);
   v.setCursor(r, c);
 }
 
@@ -161,10 +174,13 @@ void GETCUR(int& row, int& col) {
 
 void PUTCH(int ch) {
   uint8_t b = uint8_t(ch & 0xFF);
-  if (drawnText())
+  if (drawnText()) {
     softPut(b);
-  else
-    vpc::video().teletype(b, consoleState.textColour);
+    return;
+  }
+  vpc::Video& v = vpc::video();
+  if (b != 7 && b != 8 && b != 10 && b != 13) noteChar(unmapRow(v.cursorRow()), v.cursorCol(), b);
+  v.teletype(b, consoleState.textColour);
 }
 
 void PUTSTR(int row, int col, std::string_view text) {

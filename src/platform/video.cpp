@@ -1,6 +1,7 @@
 #include "platform/video.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/speaker.h"
 
@@ -44,6 +45,10 @@ void Video::clearAll() {
   else
     pixels_.clear();
   if (mode_.hercules) herc_.assign(0x8000, 0);
+  layout_.assign(size_t(kLayoutRows) * kLayoutCols, LayoutChar{});
+  labels_.clear();
+  labelMask_.clear();
+  inLabel_ = false;
   curRow_ = curCol_ = 0;
   touch();
 }
@@ -243,8 +248,40 @@ void Video::readCharAttr(uint8_t& ch, uint8_t& attr) const {
   attr = c.attr;
 }
 
+void Video::noteLayoutChar(int row, int col, uint8_t ch, int x, int y, int w, int h) {
+  if (!mode_.graphics || row < 0 || col < 0 || row >= kLayoutRows || col >= kLayoutCols) return;
+  layout_[size_t(row) * kLayoutCols + col] = LayoutChar{ch, x, y, w, h};
+  touch();
+}
+
+const Video::LayoutChar& Video::layoutChar(int row, int col) const {
+  static const LayoutChar kNone;
+  if (row < 0 || col < 0 || row >= kLayoutRows || col >= kLayoutCols || layout_.empty()) return kNone;
+  return layout_[size_t(row) * kLayoutCols + col];
+}
+
+void Video::beginLabel(const Label& label) {
+  if (!mode_.graphics) return;
+  inLabel_ = true;
+  if (labelMask_.empty()) labelMask_.assign(size_t(mode_.width) * mode_.height, 0);
+  for (const Label& l : labels_)
+    if (l.text == label.text && l.vertical == label.vertical && std::abs(l.x - label.x) <= 3.0f &&
+        std::abs(l.y - label.y) <= 3.0f)
+      return;
+  labels_.push_back(label);
+  touch();
+}
+
+void Video::endLabel() { inLabel_ = false; }
+
+bool Video::labelPixel(int x, int y) const {
+  if (labelMask_.empty() || x < 0 || y < 0 || x >= mode_.width || y >= mode_.height) return false;
+  return labelMask_[size_t(y) * mode_.width + x] != 0;
+}
+
 void Video::writePixel(int x, int y, uint8_t colour) {
   if (!mode_.graphics || x < 0 || y < 0 || x >= mode_.width || y >= mode_.height) return;
+  if (inLabel_) labelMask_[size_t(y) * mode_.width + x] = 1;
   if (mode_.hercules) {
     size_t off = size_t(0x2000 * (y % 4) + 90 * (y / 4) + x / 8);
     uint8_t mask = uint8_t(0x80 >> (x % 8));

@@ -77,6 +77,39 @@ class Video {
   // Hercules memory (32 KB at B000h), pixels derive from it.
   std::vector<uint8_t>& herculesMemory() { return herc_; }
 
+  // ---- Text on a graphics page, for front-ends that show the page in
+  // character cells, where no picture of a glyph can be read.
+
+  // The program's own characters, by the cell of its 80 x 25 layout they
+  // belong to (mapping layout rows to the page's text rows is the
+  // console's business): the console notes each character it puts on a
+  // graphics page with the pixel box its glyph was drawn in. Cleared with
+  // the page.
+  struct LayoutChar {
+    uint8_t ch = 0;  // 0: none
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  static constexpr int kLayoutRows = 25, kLayoutCols = 80;
+  void noteLayoutChar(int row, int col, uint8_t ch, int x, int y, int w, int h);
+  const LayoutChar& layoutChar(int row, int col) const;
+
+  // Text a plot writes with its stroke font: the characters, the pixel
+  // (row from the top) at the middle of the text, whether it runs up the
+  // page, its colour. The pixels drawn between beginLabel and endLabel are
+  // its strokes. The same text put again within a few pixels (strokes
+  // thickened by several passes) stays one label.
+  struct Label {
+    std::string text;  // CP437
+    float x = 0, y = 0;
+    bool vertical = false;
+    uint8_t colour = 15;
+  };
+  void beginLabel(const Label& label);
+  void endLabel();
+  const std::vector<Label>& labels() const { return labels_; }
+  // Drawn by a label's strokes (false outside the page).
+  bool labelPixel(int x, int y) const;
+
   // Bumped on every change, so a front-end knows when to present.
   uint64_t generation() const { return gen_; }
 
@@ -89,6 +122,10 @@ class Video {
   std::vector<uint8_t> herc_;
   int curRow_ = 0, curCol_ = 0;
   uint64_t gen_ = 1;
+  std::vector<LayoutChar> layout_;
+  std::vector<Label> labels_;
+  std::vector<uint8_t> labelMask_;  // per pixel, while any label exists
+  bool inLabel_ = false;
 };
 
 Video& video();

@@ -394,6 +394,27 @@ void SYMBLI(float x, float y, float height, std::string_view text, float angle, 
         nchar == -2 ? 2 : 3);
   if (nchar == 0 || text.empty()) return;
   int count = nchar < 0 ? 1 : std::min<int>(nchar, int(text.size()));
+  // Text on the screen's page is told to the video as well: shown in
+  // character cells, its strokes could not be read.
+  vpc::Video& v = vpc::video();
+  bool label = nchar > 0 && v.graphics() && d.videoMode != 2 && d.videoMode != 32000 && !d.eraseMode &&
+               !d.xorMode;
+  if (label) {
+    vpc::Video::Label l;
+    for (int i = 0; i < count; ++i) {
+      unsigned char ch = static_cast<unsigned char>(text[std::size_t(i)]);
+      l.text += char(ch < 32 || ch > 127 ? ' ' : ch);
+    }
+    // The middle of the letters: half the advances less the gap after the
+    // last one along the base line, half the capital height up.
+    float along = u * (6.0f * float(count) - 2.0f) / 2.0f, up = 3.0f * u;
+    float mx = x + ox + along * c - up * s, my = y + oy + along * s + up * c;
+    l.x = mx * d.pixelsPerInchX;
+    l.y = float(d.maxPixelY) - my * d.pixelsPerInchY;
+    l.vertical = std::fabs(s) > 0.7f;
+    l.colour = uint8_t(colourCard() ? d.lineColour : 1);
+    v.beginLabel(l);
+  }
 
   float sx = x, sy = y;  // start point of the character, page inches
   for (int i = 0; i < count; ++i) {
@@ -422,6 +443,7 @@ void SYMBLI(float x, float y, float height, std::string_view text, float angle, 
       }
     }
   }
+  if (label) v.endLabel();
 }
 
 // ---------------------------------------------------------------- primitives

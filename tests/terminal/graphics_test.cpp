@@ -241,40 +241,118 @@ TEST(TerminalGraphics, HerculesPixelsShowWhite) {
   EXPECT_EQ(f.screen.at(0, 0).bg, kBg[0]);
 }
 
-TEST(TerminalGraphics, SymbolsShowConsoleTextAsCharacters) {
+// What the console does for a character on a graphics page: the glyph at
+// a text row of the page, noted with the layout row it stands for.
+void putText(Video& v, int pageRow, int layoutRow, int col, const std::string& text, uint8_t colour) {
+  const vpc::ModeInfo& m = v.mode();
+  for (size_t i = 0; i < text.size(); ++i) {
+    int c = col + int(i);
+    v.setCursor(pageRow, c);
+    v.teletype(uint8_t(text[i]), colour);
+    v.noteLayoutChar(layoutRow, c, uint8_t(text[i]), c * m.cellW, pageRow * m.cellH, m.cellW, m.cellH);
+  }
+}
+
+std::u32string shownText(const Screen& s, int row, int col, int n) {
+  std::u32string out;
+  for (int c = col; c < col + n; ++c) out += s.at(row, c).cp;
+  return out;
+}
+
+bool anySymbol(const Screen& s, int row) {
+  for (int c = 0; c < 80; ++c)
+    if (s.at(row, c).cp >= 0x2580) return true;
+  return false;
+}
+
+TEST(TerminalGraphics, SymbolsShowConsoleTextInItsLayoutCell) {
   struct Case {
-    int mode, row, termRow;
+    int mode, pageRow, layoutRow;
   };
-  // EGA and CGA grids are the cell area itself; VGA's 30 rows and the
-  // doubled 50-row grid are mapped by where the glyph lies in the picture.
-  const Case cases[] = {{0x10, 20, 20}, {0x06, 24, 24}, {0x12, 29, 24}, {0x12, 2, 2}, {0x40, 40, 20}};
+  // The 30-row VGA page keeps the bottom six layout rows at its bottom: two
+  // of its rows fall into one cell of the picture, yet each line keeps its
+  // own row. The 50-row grid doubles the rows.
+  const Case cases[] = {{0x10, 20, 20}, {0x06, 24, 24}, {0x12, 29, 24}, {0x12, 26, 21}, {0x12, 27, 22},
+                        {0x12, 2, 2},   {0x12, 3, 3},   {0x40, 40, 20}, {0x5B, 24, 24}};
   for (const Case& c : cases) {
     SymbolsFixture f;
     f.v.setMode(c.mode);
     f.fill(0, 0, 640, 8, 2);  // a green band at the top stays a picture
-    f.v.setCursor(c.row, 3);
-    for (char ch : std::string("Q=1.5")) f.v.teletype(uint8_t(ch), 14);
+    putText(f.v, c.pageRow, c.layoutRow, 3, "Q=1.5 X", 14);
     f.present();
-    std::u32string shown;
+    EXPECT_EQ(shownText(f.screen, c.layoutRow, 3, 7), U"Q=1.5 X") << "mode " << c.mode << " row " << c.pageRow;
     for (int col = 3; col < 8; ++col) {
-      shown += f.screen.at(c.termRow, col).cp;
-      EXPECT_EQ(f.screen.at(c.termRow, col).fg, kFg[14]) << "mode " << c.mode;
-      EXPECT_EQ(f.screen.at(c.termRow, col).bg, kBg[0]) << "mode " << c.mode;
+      EXPECT_EQ(f.screen.at(c.layoutRow, col).fg, kFg[14]) << "mode " << c.mode;
+      EXPECT_EQ(f.screen.at(c.layoutRow, col).bg, kBg[0]) << "mode " << c.mode;
     }
-    EXPECT_EQ(shown, U"Q=1.5") << "mode " << c.mode;
+    // The glyphs themselves leave no dots in the cells around the text.
+    for (int r = 1; r < 25; ++r) EXPECT_FALSE(anySymbol(f.screen, r)) << "mode " << c.mode << " row " << r;
   }
 
-  // A line drawn through a character leaves its glyph no longer as written:
-  // the cell shows the picture.
+  // The Hercules page has no BIOS text: the console draws 9 x 14 cells.
+  SymbolsFixture h;
+  h.v.setHercules(true);
+  for (int i = 0; i < 4; ++i) {
+    h.v.drawGlyph(9 * (10 + i), 14 * 23 - 3, uint8_t("FIT:"[i]), 1, 0, 8, 14);
+    h.v.noteLayoutChar(23, 10 + i, uint8_t("FIT:"[i]), 9 * (10 + i), 14 * 23 - 3, 9, 14);
+  }
+  h.present();
+  EXPECT_EQ(shownText(h.screen, 23, 10, 4), U"FIT:");
+  EXPECT_EQ(h.screen.at(23, 10).fg, kFg[15]);
+  for (int r = 0; r < 25; ++r) EXPECT_FALSE(anySymbol(h.screen, r)) << "hercules row " << r;
+
+  // A line through a character leaves it legible and shown; the character
+  // drawn again by exclusive or is gone, and its cell shows the picture.
   SymbolsFixture f;
   f.v.setMode(0x10);
-  f.v.setCursor(12, 40);
-  f.v.teletype('H', 15);
-  f.present();
-  EXPECT_EQ(f.screen.at(12, 40).cp, U'H');
+  putText(f.v, 12, 12, 40, "H", 15);
   f.fill(320, 168 + 6, 328, 168 + 7, 4);
   f.present();
+  EXPECT_EQ(f.screen.at(12, 40).cp, U'H');
+  f.v.drawGlyph(320, 168, 'H', 0x8F, -1, 8, 14);
+  f.present();
   EXPECT_NE(f.screen.at(12, 40).cp, U'H');
+  EXPECT_GE(f.screen.at(12, 40).cp, 0x2800u) << "the red line";
+}
+
+TEST(TerminalGraphics, SymbolsShowStrokeLabelsAsCharacters) {
+  SymbolsFixture f;
+  f.v.setMode(0x10);  // 8 x 14 pixels to a cell
+  // "100" centred on pixel (324, 147): cell (10, 40.5); its strokes fill
+  // cell rows 9 and 10 where they run.
+  Video::Label number{"100", 324.0f, 147.0f, false, 11};
+  f.v.beginLabel(number);
+  f.fill(310, 136, 338, 152, 11);
+  f.v.endLabel();
+  // The same text again a pixel off (strokes thickened) stays one label.
+  number.x += 1.0f;
+  f.v.beginLabel(number);
+  f.v.endLabel();
+  // A title up the page, centred on (20, 168): down column 2 from row 10.
+  f.v.beginLabel({"Head", 20.0f, 168.0f, true, 11});
+  f.fill(16, 150, 24, 200, 11);
+  f.v.endLabel();
+  // A plot line that is no label's stays a picture.
+  f.fill(0, 300, 640, 301, 15);
+  // Console text wins a cell a label would take.
+  f.v.beginLabel({"XY", 400.0f, 147.0f, false, 11});
+  f.v.endLabel();
+  putText(f.v, 10, 10, 50, "Z", 14);
+  f.present();
+  EXPECT_EQ(f.v.labels().size(), 3u);
+  EXPECT_EQ(shownText(f.screen, 10, 39, 3), U"100");
+  EXPECT_EQ(f.screen.at(10, 40).fg, kFg[11]);
+  EXPECT_EQ(f.screen.at(10, 40).bg, kBg[0]);
+  EXPECT_EQ(shownText(f.screen, 9, 38, 5), U"     ") << "the strokes are left out";
+  std::u32string down;
+  for (int r = 10; r < 14; ++r) down += f.screen.at(r, 2).cp;
+  EXPECT_EQ(down, U"Head");
+  EXPECT_EQ(shownText(f.screen, 10, 49, 2), U"XZ");
+  EXPECT_TRUE(anySymbol(f.screen, 21));
+  // A new page has no labels.
+  f.v.setMode(0x10);
+  EXPECT_TRUE(f.v.labels().empty());
+  EXPECT_FALSE(f.v.labelPixel(320, 140));
 }
 
 TEST(TerminalGraphics, FastChangesWaitForTheFrameTimeUnlessUrgent) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -170,59 +171,106 @@ struct SymbolCell {
   bool operator==(const SymbolCell&) const = default;
 };
 
+// Most frequent colour of the page: its background.
+int pageBackground(const std::vector<uint8_t>& page) {
+  std::array<int, 16> all{};
+  for (uint8_t p : page) ++all[p & 0x0F];
+  int bg = 0;
+  for (int i = 1; i < 16; ++i)
+    if (all[i] > all[bg]) bg = i;
+  return bg;
+}
+
 // Braille dot bits by dot column and row within a cell.
 constexpr uint8_t kDot[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
 
-// The page as braille cells, two dots across and four down, in the same 16
-// colours as the text screens. Every dot takes the colour of its box of
-// pixels as boxColour sees it, so no line is lost however thin. A cell's
-// background is the page's background wherever that shows in the cell's
-// pixels: lines crowded into a cell read as dots on it, where dark holes in
-// a lit cell would read as a solid block. Only a cell filled all over takes
-// its main colour as background. Its other dots are lit in the most
-// frequent of the rest.
-void brailleCells(const std::vector<uint8_t>& page, int w, int h, std::vector<SymbolCell>& cells) {
-  constexpr int dotsX = kCols * 2, dotsY = kRows * 4;
-  std::vector<uint8_t> dots;
-  resample(page, w, h, dotsX, dotsY, dots);
-  std::array<int, 16> all{};
-  for (uint8_t p : page) ++all[p & 0x0F];
-  int pageBg = 0;
-  for (int i = 1; i < 16; ++i)
-    if (all[i] > all[pageBg]) pageBg = i;
-  std::vector<int> cellCol(static_cast<size_t>(w)), cellRow(static_cast<size_t>(h));
-  for (int x = 0; x < w; ++x) cellCol[size_t(x)] = int((long long)x * kCols / w);
-  for (int y = 0; y < h; ++y) cellRow[size_t(y)] = int((long long)y * kRows / h);
-  std::vector<uint8_t> showsBg(size_t(kRows) * kCols, 0);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = &page[size_t(y) * w];
-    uint8_t* mark = &showsBg[size_t(cellRow[size_t(y)]) * kCols];
-    for (int x = 0; x < w; ++x)
-      if (row[x] == pageBg) mark[cellCol[size_t(x)]] = 1;
+// The nearest of the 16 colours to an RGB value chafa made (it averages
+// the pixels of a cell's two parts; with one colour to a part the average
+// is that colour).
+uint8_t nearestIndex(uint32_t rgb) {
+  int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+  int best = 0;
+  long bestD = -1;
+  for (int i = 0; i < 16; ++i) {
+    long dr = r - kPalette[i].r, dg = g - kPalette[i].g, db = b - kPalette[i].b;
+    long d = dr * dr + dg * dg + db * db;
+    if (bestD < 0 || d < bestD) best = i, bestD = d;
   }
-  cells.resize(size_t(kRows) * kCols);
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) {
-      std::array<int, 16> count{};
-      for (int dy = 0; dy < 4; ++dy)
-        for (int dx = 0; dx < 2; ++dx) ++count[dots[size_t(r * 4 + dy) * dotsX + c * 2 + dx]];
-      int bg = pageBg;
-      if (!showsBg[size_t(r) * kCols + c])
-        for (int i = 0; i < 16; ++i)
-          if (count[i] > count[bg]) bg = i;
-      int fg = -1;
-      for (int i = 0; i < 16; ++i)
-        if (i != bg && count[i] > 0 && (fg < 0 || count[i] > count[fg])) fg = i;
-      uint8_t bits = 0;
-      for (int dy = 0; dy < 4; ++dy)
-        for (int dx = 0; dx < 2; ++dx)
-          if (dots[size_t(r * 4 + dy) * dotsX + c * 2 + dx] != bg) bits |= kDot[dx][dy];
-      SymbolCell& cell = cells[size_t(r) * kCols + c];
-      cell.cp = bits ? char32_t(0x2800 + bits) : U' ';
-      cell.bg = uint8_t(bg);
-      cell.fg = uint8_t(fg >= 0 ? fg : 7);
-    }
+  return uint8_t(best);
 }
+
+// The page as Unicode symbols by chafa: each cell gets the symbol and the
+// two colours that match it best. chafa sees a cell as 8 x 8 pixels but
+// draws a braille dot two of them high: the page is brought to the 2 x 4
+// dots of a cell by boxColour first (so that no line is lost however thin)
+// and each dot handed over as 4 x 2 pixels.
+class SymbolCanvas {
+ public:
+  explicit SymbolCanvas(bool sextants) {
+    ChafaSymbolMap* map = chafa_symbol_map_new();
+    int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_BLOCK |
+               CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD;
+    if (sextants) tags |= CHAFA_SYMBOL_TAG_SEXTANT;
+    chafa_symbol_map_add_by_tags(map, ChafaSymbolTags(tags));
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, kCols, kRows);
+    chafa_canvas_config_set_cell_geometry(config, 8, 8);
+    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_AVERAGE);
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    chafa_canvas_config_set_symbol_map(config, map);
+    canvas_ = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+    chafa_symbol_map_unref(map);
+  }
+  ~SymbolCanvas() { chafa_canvas_unref(canvas_); }
+  SymbolCanvas(const SymbolCanvas&) = delete;
+  SymbolCanvas& operator=(const SymbolCanvas&) = delete;
+
+  void cells(const std::vector<uint8_t>& page, int w, int h, int background, std::vector<SymbolCell>& out) {
+    constexpr int dotsX = kCols * 2, dotsY = kRows * 4, pixelsX = kCols * 8;
+    resample(page, w, h, dotsX, dotsY, dots_);
+    expanded_.resize(size_t(pixelsX) * kRows * 8);
+    for (int y = 0; y < kRows * 8; ++y)
+      for (int x = 0; x < pixelsX; ++x) expanded_[size_t(y) * pixelsX + x] = dots_[size_t(y / 2) * dotsX + x / 4];
+    toRgb(expanded_, false, rgb_);
+    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), kCols * 8, kRows * 8, kCols * 8 * 3);
+    out.resize(size_t(kRows) * kCols);
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        gint fg = 0, bg = 0;
+        chafa_canvas_get_colors_at(canvas_, c, r, &fg, &bg);
+        SymbolCell& cell = out[size_t(r) * kCols + c];
+        cell.cp = chafa_canvas_get_char_at(canvas_, c, r);
+        cell.bg = nearestIndex(uint32_t(bg));
+        cell.fg = fg < 0 ? cell.bg : nearestIndex(uint32_t(fg));
+        if (cell.fg == cell.bg || cell.cp == 0) cell.cp = U' ';
+        if (cell.cp == U'\u2588') cell = SymbolCell{U' ', cell.fg, cell.fg};  // solid: a coloured blank
+        // Lines and marks in one colour on the page's background are said
+        // exactly by braille dots, which keep them thin; a block element
+        // would say the same dots as a bar half a cell thick.
+        int other = -1;
+        uint8_t bits = 0;
+        bool two = true;
+        for (int dy = 0; dy < 4 && two; ++dy)
+          for (int dx = 0; dx < 2 && two; ++dx) {
+            int d = dots_[size_t(r * 4 + dy) * dotsX + c * 2 + dx];
+            if (d == background) continue;
+            if (other < 0) other = d;
+            two = d == other;
+            bits |= kDot[dx][dy];
+          }
+        if (two && other >= 0 && bits != 0xFF) cell = SymbolCell{char32_t(0x2800 + bits), uint8_t(other), uint8_t(background)};
+        if (two && other < 0) cell = SymbolCell{U' ', 7, uint8_t(background)};
+      }
+  }
+
+ private:
+  ChafaCanvas* canvas_;
+  std::vector<uint8_t> dots_, expanded_, rgb_;
+};
 
 // The page as two colours to a cell, top half over bottom half: coarser
 // than braille but drawn from glyphs every console font has.
@@ -238,51 +286,84 @@ void halfBlockCells(const std::vector<uint8_t>& page, int w, int h, std::vector<
     }
 }
 
-// Text the console wrote into the page, where its glyph is still there as
-// drawn, is shown as the character itself: no picture of an 8-pixel glyph
-// in one cell can be read. Where the page's text grid does not fit the 80 x
-// 25 cells one to one, a cell that two characters fall into keeps the
-// picture.
-void overlayText(const Video& v, const std::vector<uint8_t>& page, std::vector<SymbolCell>& cells) {
-  const ModeInfo& m = v.mode();
-  if (m.hercules || m.cellW != 8) return;  // the Hercules page has no BIOS text grid
-  int fh = m.cellH >= 16 ? 16 : m.cellH >= 14 ? 14 : 8;
-  std::vector<uint8_t> claims(cells.size(), 0);
-  std::vector<SymbolCell> text(cells.size());
-  for (int r = 0; r < v.rows(); ++r)
-    for (int c = 0; c < v.cols(); ++c) {
-      uint8_t ch = v.cell(r, c).ch;
-      if (ch == ' ' || ch == 0 || ch == 0xFF) continue;
-      int x0 = c * m.cellW, y0 = r * m.cellH;
-      if (x0 + m.cellW > m.width || y0 + m.cellH > m.height) continue;
-      const uint8_t* glyph = fontGlyph(fh, ch);
-      if (!glyph) continue;
-      int fg = -1, bg = -1;
-      bool ok = true;
-      for (int y = 0; y < m.cellH && ok; ++y) {
-        uint8_t bits = y < fh ? glyph[y] : 0;
-        for (int x = 0; x < 8 && ok; ++x) {
-          int p = page[size_t(y0 + y) * m.width + x0 + x];
-          int& want = (bits & (0x80 >> x)) ? fg : bg;
-          if (want < 0)
-            want = p;
-          else
-            ok = want == p;
-        }
-      }
-      if (!ok || fg < 0 || fg == bg) continue;
-      size_t i = size_t((y0 + m.cellH / 2) * kRows / m.height) * kCols + size_t((x0 + 4) * kCols / m.width);
-      if (claims[i] < 2) ++claims[i];
-      char32_t cp = cp437ToUnicode(ch);
-      text[i] = SymbolCell{cp < 0x20 ? U' ' : cp, uint8_t(fg), uint8_t(bg < 0 ? 0 : bg)};
+// A glyph of the console's font still on the page as drawn (a line through
+// it leaves it legible; drawn again by exclusive or or rubbed out, it is
+// gone): its colour and background.
+bool glyphThere(const std::vector<uint8_t>& page, const ModeInfo& m, const Video::LayoutChar& lc, int& fg, int& bg) {
+  int fh = lc.h >= 16 ? 16 : lc.h >= 14 ? 14 : 8;
+  const uint8_t* glyph = fontGlyph(fh, lc.ch);
+  // A glyph may hang over the page's edge (the monochrome page's first row).
+  if (!glyph || lc.x < 0 || lc.x + 8 > m.width || lc.y + fh <= 0 || lc.y >= m.height) return false;
+  std::array<int, 16> on{}, off{};
+  int ons = 0, offs = 0;
+  for (int y = std::max(0, -lc.y); y < fh && lc.y + y < m.height; ++y)
+    for (int x = 0; x < 8; ++x) {
+      int p = page[size_t(lc.y + y) * m.width + lc.x + x] & 0x0F;
+      if (glyph[y] & (0x80 >> x))
+        ++on[p], ++ons;
+      else
+        ++off[p], ++offs;
     }
-  for (size_t i = 0; i < cells.size(); ++i)
-    if (claims[i] == 1) cells[i] = text[i];
+  fg = bg = 0;
+  for (int i = 1; i < 16; ++i) {
+    if (on[i] > on[fg]) fg = i;
+    if (off[i] > off[bg]) bg = i;
+  }
+  return ons > 0 && fg != bg && on[fg] * 4 >= ons * 3 && off[bg] * 4 >= offs * 3;
+}
+
+// The text on the page to show as characters, by cell (cp 0 where none),
+// and the page with the pixels of that text taken out, so that no picture
+// of it shows around the characters. The console's characters keep their
+// layout cells; a plot's stroke text goes to the nearest cells, a label up
+// the page down a column, and never over the console's.
+void pageText(const Video& v, std::vector<uint8_t>& page, std::vector<SymbolCell>& text) {
+  const ModeInfo& m = v.mode();
+  text.assign(size_t(kRows) * kCols, SymbolCell{});
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      const Video::LayoutChar& lc = v.layoutChar(r, c);
+      if (lc.ch == 0 || lc.ch == ' ' || lc.ch == 0xFF) continue;
+      int fg, bg;
+      if (!glyphThere(page, m, lc, fg, bg)) continue;
+      char32_t cp = cp437ToUnicode(lc.ch);
+      text[size_t(r) * kCols + c] = SymbolCell{cp < 0x20 ? U' ' : cp, uint8_t(fg), uint8_t(bg)};
+      int fh = lc.h >= 16 ? 16 : lc.h >= 14 ? 14 : 8;
+      const uint8_t* glyph = fontGlyph(fh, lc.ch);
+      for (int y = std::max(0, -lc.y); y < fh && lc.y + y < m.height; ++y)
+        for (int x = 0; x < 8; ++x) {
+          uint8_t& p = page[size_t(lc.y + y) * m.width + lc.x + x];
+          if ((glyph[y] & (0x80 >> x)) && p == fg) p = uint8_t(bg);
+        }
+    }
+  if (v.labels().empty()) return;
+  int bg = pageBackground(page);
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x)
+      if (v.labelPixel(x, y)) page[size_t(y) * m.width + x] = uint8_t(bg);
+  const float cellW = float(m.width) / kCols, cellH = float(m.height) / kRows;
+  for (const Video::Label& l : v.labels()) {
+    int n = int(l.text.size());
+    float col = l.x / cellW, row = l.y / cellH;
+    int r0 = int(std::floor(row)), c0 = int(std::floor(col));
+    // Whole cells centred on the middle of the text.
+    int first = int(std::lround((l.vertical ? row : col) - float(n) / 2.0f));
+    for (int i = 0; i < n; ++i) {
+      uint8_t ch = uint8_t(l.text[size_t(i)]);
+      if (ch == ' ') continue;
+      int r = l.vertical ? first + i : r0, c = l.vertical ? c0 : first + i;
+      if (r < 0 || c < 0 || r >= kRows || c >= kCols) continue;
+      SymbolCell& cell = text[size_t(r) * kCols + c];
+      if (cell.cp == 0) cell = SymbolCell{cp437ToUnicode(ch), l.colour, uint8_t(bg)};
+    }
+  }
 }
 
 class SymbolPresenter : public PresenterBase {
  public:
-  explicit SymbolPresenter(bool braille) : braille_(braille) {}
+  SymbolPresenter(bool braille, bool sextants) : braille_(braille) {
+    if (braille) canvas_ = std::make_unique<SymbolCanvas>(sextants);
+  }
 
  protected:
   void draw(const Video& v, const std::vector<uint8_t>& page, const TermGeometry&, bool full,
@@ -291,11 +372,14 @@ class SymbolPresenter : public PresenterBase {
       shown_.assign(size_t(kRows) * kCols, SymbolCell{});
       row_ = col_ = fg_ = bg_ = -1;
     }
-    if (braille_)
-      brailleCells(page, v.mode().width, v.mode().height, cells_);
+    picture_ = page;
+    pageText(v, picture_, text_);
+    if (canvas_)
+      canvas_->cells(picture_, v.mode().width, v.mode().height, pageBackground(picture_), cells_);
     else
-      halfBlockCells(page, v.mode().width, v.mode().height, cells_);
-    overlayText(v, page, cells_);
+      halfBlockCells(picture_, v.mode().width, v.mode().height, cells_);
+    for (size_t i = 0; i < cells_.size(); ++i)
+      if (text_[i].cp != 0) cells_[i] = text_[i];
     if (v.mode().hercules) {
       // Monochrome: lit pixels are white, as in every picture of the page.
       for (SymbolCell& cell : cells_) {
@@ -334,7 +418,9 @@ class SymbolPresenter : public PresenterBase {
 
  private:
   bool braille_;
-  std::vector<SymbolCell> cells_, shown_;
+  std::unique_ptr<SymbolCanvas> canvas_;
+  std::vector<uint8_t> picture_;
+  std::vector<SymbolCell> cells_, text_, shown_;
   int row_ = -1, col_ = -1, fg_ = -1, bg_ = -1;  // terminal cursor and colours, -1 unknown
 };
 
@@ -539,14 +625,21 @@ bool takeDeviceAttributes(std::string& bytes, std::vector<int>& attributes) {
   return false;
 }
 
-std::unique_ptr<GraphicsPresenter> makeGraphicsPresenter(Protocol protocol) {
+bool drawsSextants(const EnvLookup& env) {
+  const char* term = env("TERM");
+  const char* program = env("TERM_PROGRAM");
+  return isSet(env("KITTY_WINDOW_ID")) || is(term, "xterm-kitty") || has(term, "foot") || is(program, "WezTerm") ||
+         is(program, "ghostty");
+}
+
+std::unique_ptr<GraphicsPresenter> makeGraphicsPresenter(Protocol protocol, bool sextants) {
   switch (protocol) {
     case Protocol::Kitty: return std::make_unique<KittyPresenter>();
     case Protocol::Sixel: return std::make_unique<SixelPresenter>();
-    case Protocol::HalfBlocks: return std::make_unique<SymbolPresenter>(false);
+    case Protocol::HalfBlocks: return std::make_unique<SymbolPresenter>(false, false);
     case Protocol::Symbols: break;
   }
-  return std::make_unique<SymbolPresenter>(true);
+  return std::make_unique<SymbolPresenter>(true, sextants);
 }
 
 }  // namespace vpc::term

@@ -14,8 +14,9 @@
 
 namespace vpc::term {
 
-// Symbols are braille dots; HalfBlocks, for the Linux console whose fonts
-// have no braille, the CP437 upper half block in two colours.
+// Symbols are chafa's braille dots and block elements; HalfBlocks, for the
+// Linux console whose fonts have no braille, the CP437 upper half block in
+// two colours.
 enum class Protocol { Kitty, Sixel, Symbols, HalfBlocks };
 
 // Value of an environment variable, nullptr when unset.
@@ -60,6 +61,9 @@ class GraphicsPresenter {
   virtual void leave(std::string& out) = 0;
 };
 
-std::unique_ptr<GraphicsPresenter> makeGraphicsPresenter(Protocol protocol);
+// Symbols: braille, block elements and, where the terminal draws them
+// itself rather than from a font that may lack them, sextants.
+bool drawsSextants(const EnvLookup& env);
+std::unique_ptr<GraphicsPresenter> makeGraphicsPresenter(Protocol protocol, bool sextants = false);
 
 }  // namespace vpc::term

@@ -112,7 +112,7 @@ class TerminalFrontEnd : public FrontEnd {
           return attributes;
         return std::nullopt;
       };
-      graphics_ = term::makeGraphicsPresenter(term::chooseProtocol(graphicsChoice_, env, ask));
+      graphics_ = term::makeGraphicsPresenter(term::chooseProtocol(graphicsChoice_, env, ask), term::drawsSextants(env));
     }
     return *graphics_;
   }
