@@ -433,6 +433,7 @@ std::optional<fs::path> hostFile(const std::string& name) {
   if (!p) {
     if (err == vpc::dos::kInvalidDrive) MSGWRN("DRIVE OF " + name + " IS INVALID");
     else if (err == vpc::dos::kNotReady) MSGWRN("DRIVE OF " + name + " IS NOT READY");
+    else if (err == vpc::dos::kAccessDenied) MSGWRN(name + " LEADS OUTSIDE ITS DRIVE");
     else MSGWRN("PATH OF " + name + " NOT FOUND");
   }
   return p;

@@ -90,6 +90,8 @@ bool resolve(const Text<16>& file, fs::path& out) {
       MSGWRN("DRIVE OF " + name + " IS INVALID");
     else if (err == vpc::dos::kNotReady)
       MSGWRN("DRIVE OF " + name + " IS NOT READY");
+    else if (err == vpc::dos::kAccessDenied)
+      MSGWRN(name + " LEADS OUTSIDE ITS DRIVE");
     else
       MSGWRN("PATH OF " + name + " NOT FOUND");
     return false;

@@ -144,7 +144,12 @@ Target portTarget(const std::string& dev) {
     }
     return t;
   }
-  if (dev.rfind("LPT", 0) == 0) t.what = (dos::driveRoot('C') / (dev + ".PRN")).string();
+  // The default printer file goes through the drive mapping, so that a
+  // link there cannot lead outside C:.
+  if (dev.rfind("LPT", 0) == 0) {
+    auto p = dos::hostPath("C:\\" + dev + ".PRN");
+    t.what = p ? p->string() : std::string();
+  }
   else t.what = "/dev/ttyS" + std::to_string(dev[3] - '1');
   return t;
 }

@@ -137,6 +137,25 @@ bool insideRoot(const Drive& d, const fs::path& p) {
   return r == d.canonicalRoot.end();
 }
 
+// A name that is a symbolic link (dangling or not) must lead to a place
+// inside the drive: opening or creating through it would otherwise reach
+// outside the root.
+bool linkStaysInside(const Drive& d, fs::path p) {
+  std::error_code ec;
+  // The directories on the way were checked as they were walked.
+  if (!fs::is_symlink(fs::symlink_status(p, ec))) return true;
+  for (int hops = 0; fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+    if (hops == 40) return false;  // a loop
+    fs::path target = fs::read_symlink(p, ec);
+    if (ec) return false;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  fs::path c = fs::weakly_canonical(p, ec);
+  if (ec) return false;
+  auto [r, q] = std::mismatch(d.canonicalRoot.begin(), d.canonicalRoot.end(), c.begin(), c.end());
+  return r == d.canonicalRoot.end();
+}
+
 // Walk directory components from a starting list; ".." stops at the root.
 int walk(const Drive& d, std::vector<std::string> comps, const std::vector<std::string>& rel,
          std::vector<std::string>& out) {
@@ -319,6 +338,7 @@ std::optional<fs::path> hostPath(const std::string& dosName, int* err) {
     if (hasWildcard(last)) return fail(kFileNotFound);
     auto host = findEntry(p, last, false);
     p /= host ? *host : last;
+    if (!linkStaysInside(*d, p)) return fail(kAccessDenied);
   }
   if (err) *err = kOk;
   return p;

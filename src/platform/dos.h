@@ -34,7 +34,9 @@ int chDir(const std::string& path);
 // A DOS file name ("B:\\DATA\\WELL.DAT", "WELL.DAT", "..\\X") to a host
 // path. Existing entries are found case-insensitively; new ones keep the
 // name as given. Fails (nullopt, err set) on an unknown drive or missing
-// directory. Device names are not mapped here (see devices.h).
+// directory, and with kAccessDenied on a name that is a symbolic link
+// leading outside the drive's root. Device names are not mapped here (see
+// devices.h).
 std::optional<std::filesystem::path> hostPath(const std::string& dosName, int* err = nullptr);
 
 // Find first/next (4Eh/4Fh), normal files: pattern with * and ? as DOS

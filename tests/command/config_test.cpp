@@ -1,6 +1,8 @@
 #include "command/config.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <string>
@@ -171,6 +173,48 @@ TEST_F(ConfigTest, WriteFailsWhenTheDirectoryCannotBeMade) {
   EXPECT_EQ(colours(), kColourSet);
   EXPECT_FALSE(GTIXDFWrite());
   EXPECT_EQ(readFile(root() / "plainfile"), "x");
+}
+
+TEST_F(ConfigTest, TheWriteTakesNoNameALinkOrAnotherProgramCouldHold) {
+  // A link standing at a fixed temporary name would be written through.
+  writeFile(root() / "victim", "untouched");
+  std::filesystem::create_directories(home());
+  std::filesystem::create_symlink(root() / "victim", home() / "MERIDANE.DFL.new");
+  defaultsRecord.defaultPlotter = 3;
+  ASSERT_TRUE(GTIXDFWrite());
+  EXPECT_EQ(readFile(root() / "victim"), "untouched");
+  EXPECT_EQ(readFile(dfl()).size(), 32u);
+  std::filesystem::remove(home() / "MERIDANE.DFL.new");
+
+  // Two programs writing at once: the file is always one whole record of
+  // one of them, and no temporary is left behind.
+  pid_t kids[2];
+  for (int k = 0; k < 2; ++k) {
+    kids[k] = fork();
+    if (kids[k] == 0) {
+      defaultsRecord.defaultPlotter = int16_t(k + 1);
+      for (int i = 0; i < 300; ++i)
+        if (!GTIXDFWrite()) _exit(1);
+      _exit(0);
+    }
+  }
+  bool whole = true;
+  for (int i = 0; i < 300 && whole; ++i) {
+    std::string r = readFile(dfl());
+    whole = r.size() == 32 && (r[2] == 1 || r[2] == 2 || r[2] == 3);
+  }
+  for (pid_t kid : kids) {
+    int st = 0;
+    waitpid(kid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
+  EXPECT_TRUE(whole);
+  std::string r = readFile(dfl());
+  ASSERT_EQ(r.size(), 32u);
+  EXPECT_TRUE(r[2] == 1 || r[2] == 2);
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(home())) entries += e.path() != dfl();
+  EXPECT_EQ(entries, 0);
 }
 
 TEST_F(ConfigTest, ReadClearsPlotNameTypedAndKeepsRecordOnFailure) {

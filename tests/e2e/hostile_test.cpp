@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "support/e2e.h"
 
@@ -61,6 +63,28 @@ TEST(HostileTest, AFifoIsNoPrinterFileAndNoDefaultsFile) {
   EXPECT_TRUE(fs::is_fifo(home / "MERIDANE.DFL"));
   fs::remove_all(c);
   fs::remove_all(home);
+}
+
+TEST(HostileTest, ALinkOutOfTheDriveIsNotFollowed) {
+  fs::path c = dirWithFifos({});
+  fs::path outside = dirWithFifos({});
+  {
+    std::ofstream(outside / "secret.txt") << "time head\n1 0.9\n2 0.5\n";
+    std::ofstream(outside / "report.txt") << "kept";
+  }
+  fs::create_symlink(outside / "secret.txt", c / "RD.TXT");
+  fs::create_symlink(outside / "report.txt", c / "OUT.TXT");
+  ScriptRun run = runScript(kToCommandMode + "read rd.txt\n{SNAP r}\nprinter is out.txt\n{SNAP p}\nprinter\n ",
+                            {"VARNOK_DRIVE_C=" + c.string()}, {}, 30);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_TRUE(contains(run.screen("r"), "RD.TXT LEADS OUTSIDE ITS DRIVE")) << run.screen("r");
+  EXPECT_FALSE(contains(run.screen("r"), "OBSERVATIONS READ")) << run.screen("r");
+  EXPECT_TRUE(contains(run.screen("p"), "CANNOT OPEN PRINTER/FILE OUT.TXT")) << run.screen("p");
+  std::ifstream in(outside / "report.txt");
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "kept");
+  fs::remove_all(c);
+  fs::remove_all(outside);
 }
 
 }  // namespace

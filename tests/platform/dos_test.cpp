@@ -160,6 +160,31 @@ TEST_F(DosTest, SymlinksStayInsideTheRoot) {
   EXPECT_EQ(dir('C'), "SHORT");
 }
 
+TEST_F(DosTest, AFileNameThatIsALinkStaysInsideTheRoot) {
+  touch(base / "outside" / "secret.txt");
+  touch(c / "Data" / "in.txt");
+  fs::create_symlink(base / "outside" / "secret.txt", c / "RD.TXT");
+  fs::create_symlink("../outside/new.txt", c / "DANGLE.TXT");     // would create outside
+  fs::create_symlink("Data/in.txt", c / "NEAR.TXT");
+  fs::create_symlink(c / "Data" / "gone.txt", c / "LATER.TXT");    // dangling, but inside
+  fs::create_symlink("LOOP1.TXT", c / "LOOP2.TXT");
+  fs::create_symlink("LOOP2.TXT", c / "LOOP1.TXT");
+  fs::create_symlink("RD.TXT", c / "CHAIN.TXT");                  // through another link
+  struct Case {
+    const char* name;
+    bool allowed;
+  };
+  for (Case t : {Case{"RD.TXT", false}, Case{"rd.txt", false}, Case{"DANGLE.TXT", false},
+                 Case{"LOOP1.TXT", false}, Case{"CHAIN.TXT", false}, Case{"NEAR.TXT", true},
+                 Case{"LATER.TXT", true}}) {
+    int err = kOk;
+    auto p = hostPath(t.name, &err);
+    EXPECT_EQ(p.has_value(), t.allowed) << t.name;
+    EXPECT_EQ(err, t.allowed ? kOk : kAccessDenied) << t.name;
+  }
+  EXPECT_FALSE(fs::exists(base / "outside" / "new.txt"));
+}
+
 TEST_F(DosTest, HostPathFindsExistingNamesAndKeepsNewOnes) {
   touch(c / "Data" / "Well.Dat");
   touch(d / "Sub" / "f.txt");
