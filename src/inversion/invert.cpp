@@ -111,6 +111,7 @@ void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics
   float previousCalc[kMaxObservations];
   int k = 1;
   bool finished = false;  // converged or aborted
+  bool aborted = false;
   for (; k <= niter; ++k) {
     bool abort = LKILL(0);
     std::copy_n(a.fitCalc.data(), n, previousCalc);
@@ -120,6 +121,7 @@ void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics
     const int first = std::max<int>(w.fitFirst, 1);
     ADJUST(&a.fitHead(first), &a.fitCalc(first), w.fitSpan, abort);
     if (abort) {
+      aborted = true;
       std::copy_n(previousCalc, n, a.fitCalc.data());
       // Off the graphics screen no curve needs the old heads: let the next
       // forward calculation make them match the parameters again.
@@ -145,6 +147,12 @@ void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics
     prev = fitError.logRms;
   }
   LKILL(-1);
+  // After an abort the heads on the screen are those of the interrupted
+  // step's start: no further forward calculation.
+  parameterIntervals = ParameterIntervals{};
+  if (!aborted && statusFlags.resolutionCurrent) {
+    fitIntervals(&a.fitHead(std::max<int>(w.fitFirst, 1)), &a.fitCalc(std::max<int>(w.fitFirst, 1)), w.fitSpan);
+  }
 
   if (!finished) {
     DACLR(22, 23);
@@ -202,6 +210,8 @@ void RESOUT() {
   std::string legend(12, ' ');
   for (int i = 1; i <= np; ++i) legend += std::string("   ") + letter(i) + "  ";
   line(legend);
+  // The printed results also give the uncertainty of the fit.
+  if (reportState.unit == 4) CONFOUT();
 }
 
 void resetInversionState() {

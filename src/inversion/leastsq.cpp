@@ -9,6 +9,7 @@
 #include "inversion/search.h"
 #include "inversion/solve.h"
 #include "models/forward.h"
+#include "reports/report.h"
 
 InversionWorkspace inversionWorkspace;
 
@@ -187,4 +188,41 @@ void ADJUST(const float* observed, float* synthetic, int nobs, bool& abort) {
   RESOLV(lambda);
   statusFlags.modelCurrent = false;
   CALC();
+}
+
+void fitIntervals(const float* observed, float* synthetic, int nobs) {
+  ParameterIntervals& c = parameterIntervals;
+  c = ParameterIntervals{};
+  const int np = std::min<int>(modelParams.paramCount, kMaxParams);
+  if (np < 1 || !linearize(observed, synthetic, nobs)) return;
+  // The free parameters that move the curve.
+  int index[kMaxParams], k = 0;
+  for (int j = 1; j <= np; ++j) {
+    double jj = 0.0;
+    for (int i = 1; i <= nobs; ++i) jj += ws.Jat(i, j) * ws.Jat(i, j);
+    if (!isFixed(j) && jj > 0.0) index[k++] = j;
+  }
+  const int dof = nobs - k;
+  if (k == 0 || dof < 1) return;
+  // (J'J)^-1 of the free block, through the identity as right-hand side.
+  double m[kMaxParams * 2 * kMaxParams] = {};
+  for (int a = 0; a < k; ++a) {
+    for (int b = 0; b < k; ++b) m[b * k + a] = XTY(&ws.Jat(1, index[a]), &ws.Jat(1, index[b]), nobs);
+    m[k * k + a * k + a] = 1.0;
+  }
+  if (!SOLVE(m, k, k)) return;
+  const double s2 = XTY(ws.r.data(), ws.r.data(), nobs) / dof;
+  const double t = studentT975(dof);
+  c.np = int16_t(np);
+  c.dof = int16_t(dof);
+  c.t = float(t);
+  for (int j = 1; j <= np; ++j) c.at[j - 1] = modelParams.param(j);
+  for (int a = 0; a < k; ++a) {
+    const int j = index[a];
+    const double half = t * std::sqrt(std::max(0.0, s2 * m[k * k + a * k + a]));
+    const double p = modelParams.param(j);
+    c.free[j - 1] = true;
+    c.low[j - 1] = float(p / std::pow(10.0, half));
+    c.high[j - 1] = float(p * std::pow(10.0, half));
+  }
 }

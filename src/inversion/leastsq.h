@@ -47,6 +47,11 @@ void ADJUST(const float* observed, float* synthetic, int nobs, bool& abort);
 // model left current); false when the sizes are beyond the workspace.
 bool linearize(const float* observed, float* synthetic, int nobs);
 
+// Approximate 95 % confidence intervals at the current parameters into
+// parameterIntervals (reports/report.h), from a fresh Jacobian; none when
+// the sizes are beyond the workspace or no degree of freedom is left.
+void fitIntervals(const float* observed, float* synthetic, int nobs);
+
 // The damping search between start and finish; chosen is the damping kept.
 void SEARCH(float start, float finish, float& chosen, bool& abort);
 

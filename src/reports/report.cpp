@@ -347,7 +347,70 @@ void dataListing() {
   DATOUT("   TIME   ", timeLabel, headLabel);
 }
 
+ParameterIntervals parameterIntervals;
+
+double studentT975(int dof) {
+  static const double kTable[31] = {0,      12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365,
+                                    2.306, 2.262,  2.228, 2.201, 2.179, 2.160, 2.145, 2.131,
+                                    2.120, 2.110,  2.101, 2.093, 2.086, 2.080, 2.074, 2.069,
+                                    2.064, 2.060,  2.056, 2.052, 2.048, 2.045, 2.042};
+  if (dof < 1) return std::nan("");
+  if (dof <= 30) return kTable[dof];
+  // Beyond the table t is close to linear in 1/dof: 2.042 at 30, 2.021 at
+  // 40, 2.000 at 60, 1.980 at 120, 1.960 at infinity.
+  static const double kDof[] = {30, 40, 60, 120, 1e30};
+  static const double kT[] = {2.042, 2.021, 2.000, 1.980, 1.960};
+  const double x = 1.0 / dof;
+  for (int i = 0; i < 4; ++i) {
+    if (dof <= kDof[i + 1]) {
+      const double x0 = 1.0 / kDof[i], x1 = 1.0 / kDof[i + 1];
+      return kT[i] + (kT[i + 1] - kT[i]) * (x - x0) / (x1 - x0);
+    }
+  }
+  return 1.960;
+}
+
+void CONFOUT() {
+  const ParameterIntervals& c = parameterIntervals;
+  if (!statusFlags.resolutionCurrent || c.np < 1 || c.np > kMaxParams) return;
+  for (int j = 1; j <= c.np; ++j) {
+    if (modelParams.param(j) != c.at[j - 1]) return;  // not the fit they belong to
+  }
+  // Kept on one printer page.
+  emptyLine();
+  if (reportState.unit != 5) {
+    for (int guard = 0; reportState.pageLength - reportState.lineCount < c.np + 2 && guard <= reportState.pageLength;
+         ++guard) {
+      emptyLine();
+    }
+  }
+  Line().at(9, "APPROXIMATE 95 % CONFIDENCE INTERVALS (STUDENT-T " + fmtF(c.t, 5, 3) + ", " +
+                   std::to_string(c.dof) + " D.F.):").out(78);
+  const std::string L = lengthName(unitSettings.modelDistanceUnit).str();
+  const std::string flow = " square" + L + "/" + leftLabel(timeName(unitSettings.modelTimeUnit));
+  static const char* const kNames[] = {"STORAGE COEFF.:", "TRANSMISSIVITY:"};
+  static const char kLetters[] = "STBAD";
+  for (int j = 1; j <= c.np; ++j) {
+    Line l;
+    if (j <= 2) {
+      l.at(j == 1 ? 10 : 8, kNames[j - 1]);
+    } else {
+      l.at(24, std::string(1, kLetters[j - 1]) + ":");
+    }
+    if (!c.free[j - 1]) {
+      l.at(28, "FIXED");
+    } else {
+      placeValue(l, 28, c.low[j - 1]);
+      l.at(39, "TO");
+      placeValue(l, 42, c.high[j - 1]);
+      if (j == 2) l.at(52, flow);
+    }
+    l.out(78);
+  }
+}
+
 void resetReportsState() {
+  parameterIntervals = ParameterIntervals{};
   closePrinter();
   resetConsoleLines();
   printerName = "PRN";

@@ -8,6 +8,7 @@
 
 #include "console/lines.h"
 #include "console/text.h"
+#include "dataset/dataset.h"
 #include "platform/devices.h"
 
 // Device or file that PRINTER writes to; PRINTER IS sets it.
@@ -52,5 +53,28 @@ void FMTFN(Text<15>& out, float value, int16_t& n);
 // The data listing as SHOW DATA and PRINTER do it: GETLB captions, "H/H0"
 // when the heads are normalised, DATOUT.
 void dataListing();
+
+// Approximate 95 % confidence intervals of the fitted parameters, from the
+// Jacobian at the end of the last inversion (written there): in log10 p,
+// t(0.975, dof) * s * sqrt(C(j,j)), C = (J'J)^-1 over the free parameters,
+// s^2 = sum r^2 / dof, r = log10(h/s), dof = points - free parameters.
+struct ParameterIntervals {
+  int16_t np = 0;   // 0: none available
+  int16_t dof = 0;
+  float t = 0.0f;   // the Student t quantile used
+  float at[kMaxParams] = {};    // the parameters they belong to
+  bool free[kMaxParams] = {};   // false: fixed, no interval
+  float low[kMaxParams] = {};
+  float high[kMaxParams] = {};
+};
+extern ParameterIntervals parameterIntervals;
+
+// The 97.5 % quantile of Student's t with dof degrees of freedom (table
+// values to 30, then interpolated in 1/dof towards 1.960).
+double studentT975(int dof);
+
+// The intervals through the open report, when they belong to the current
+// parameters and the resolution matrix is current; nothing otherwise.
+void CONFOUT();
 
 void resetReportsState();

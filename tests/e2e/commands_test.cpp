@@ -80,6 +80,20 @@ TEST(CommandsTest, InvertEndsAtTheFitAndSaysHow) {
   EXPECT_EQ(run.row(24, "s"), " COMMAND?") << s;
 }
 
+// PRINTER after INVERT: the resolution matrix and the 95 % intervals of
+// the fit, which hold the fitted values; before any inversion neither.
+TEST(CommandsTest, PrinterReportGivesTheIntervalsOfTheFit) {
+  ScriptRun before = runScript(kToCommandMode + "printer is before.txt\nprinter\n");
+  EXPECT_FALSE(contains(before.file("BEFORE.TXT"), "CONFIDENCE")) << before.file("BEFORE.TXT");
+  ScriptRun run = runScript(kToCommandMode + "printer is report.txt\ninvert\n printer\n");
+  const std::string r = run.file("REPORT.TXT");
+  EXPECT_TRUE(contains(r, "PARAMETER RESOLUTION MATRIX:")) << r;
+  EXPECT_TRUE(contains(r, "APPROXIMATE 95 % CONFIDENCE INTERVALS (STUDENT-T 2.093, 19 D.F.):")) << r;
+  EXPECT_TRUE(contains(r, "STORAGE COEFF.:   2.1")) << r;
+  EXPECT_TRUE(contains(r, "TRANSMISSIVITY:     5.0")) << r;
+  EXPECT_TRUE(contains(r, "TO 6.0")) << r;
+}
+
 // The plot a VIEW leaves on an EGA screen: a graphics page with the data.
 TEST(CommandsTest, ViewDrawsTheDataOnTheChosenCard) {
   ScriptRun run = runScript(kToCommandMode + "view\n3{SNAP v}");

@@ -139,6 +139,69 @@ TEST_F(InvertTest, BuiltInDataSetLandsOnTheIndependentFit) {
   EXPECT_TRUE(contains(screen(), " CONVERGENCE IN ")) << screen();
 }
 
+// Half-width of the interval of parameter j, in log10.
+double halfWidth(int j) {
+  const ParameterIntervals& c = parameterIntervals;
+  return std::log10(double(c.high[j - 1]) / double(c.low[j - 1])) / 2;
+}
+
+TEST_F(InvertTest, ConfidenceIntervalsAtTheFit) {
+  // Built-in data set: the same intervals computed independently from
+  // mpmath heads at the independent fit (tests/inversion/data).
+  std::map<std::string, std::pair<double, double>> want;
+  {
+    std::ifstream in(std::string(VARNOK_SOURCE_DIR) + "/tests/inversion/data/builtin_intervals.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream f(line);
+      std::string name;
+      double lo, hi;
+      if (f >> name >> lo >> hi) want[name] = {lo, hi};
+    }
+  }
+  ASSERT_EQ(want.size(), 2u);
+  start(3.9e-5f, 0.002f);
+  invert30();
+  const ParameterIntervals& c = parameterIntervals;
+  ASSERT_EQ(c.np, 2);
+  EXPECT_EQ(c.dof, 19);
+  EXPECT_NEAR(c.t, 2.093, 1e-6);
+  EXPECT_TRUE(c.free[0] && c.free[1]);
+  EXPECT_NEAR(c.low[0], want["S"].first, 0.02 * want["S"].first);
+  EXPECT_NEAR(c.high[0], want["S"].second, 0.02 * want["S"].second);
+  EXPECT_NEAR(c.low[1], want["T"].first, 0.002 * want["T"].first);
+  EXPECT_NEAR(c.high[1], want["T"].second, 0.002 * want["T"].second);
+
+  // Noisy heads: the truth inside; twice the noise, about twice the width.
+  const float S = 5e-5f, T = 1.5e-3f;
+  double width[2];
+  for (int k = 0; k < 2; ++k) {
+    resetAll();
+    synthesize(S, T, 0.01f * float(k + 1));
+    start(3.9e-5f, 0.002f);
+    invert30();
+    ASSERT_EQ(c.np, 2);
+    EXPECT_LE(c.low[0], S);
+    EXPECT_GE(c.high[0], S);
+    EXPECT_LE(c.low[1], T);
+    EXPECT_GE(c.high[1], T);
+    width[k] = halfWidth(2);
+  }
+  EXPECT_NEAR(width[1] / width[0], 2.0, 0.3);
+
+  // A fixed storage coefficient has none; T then has a narrower one.
+  resetAll();
+  synthesize(S, T, 0.02f);
+  start(S, 0.002f);
+  modelParams.paramFixed(1) = true;
+  invert30();
+  EXPECT_FALSE(c.free[0]);
+  EXPECT_TRUE(c.free[1]);
+  EXPECT_LT(halfWidth(2), width[1]);
+  EXPECT_EQ(c.dof, 20);
+}
+
 TEST_F(InvertTest, RecoversKnownParametersFromNoisyHeads) {
   const float S = 5e-5f, T = 1.5e-3f;
   synthesize(S, T, 0.01f);

@@ -290,3 +290,46 @@ TEST_F(ReportTest, NonFiniteValuesAreListedWithoutFault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StudentT, QuantilesOfPublishedTables) {
+  // t(0.975) from standard tables; beyond 30 the interpolation in 1/dof.
+  struct Case { int dof; double t, tol; };
+  for (Case c : {Case{1, 12.706, 5e-4}, Case{2, 4.303, 5e-4}, Case{19, 2.093, 5e-4}, Case{30, 2.042, 5e-4},
+                 Case{35, 2.0301, 1e-3}, Case{50, 2.0086, 1e-3}, Case{58, 2.0017, 1e-3}, Case{1000, 1.9623, 1e-3}}) {
+    EXPECT_NEAR(studentT975(c.dof), c.t, c.tol) << c.dof;
+  }
+  EXPECT_TRUE(std::isnan(studentT975(0)));
+}
+
+TEST_F(ReportTest, ConfidenceIntervalsOnlyForTheFitTheyBelongTo) {
+  modelParams.param(1) = 5.15e-4f;
+  modelParams.param(2) = 5.52e-4f;
+  ParameterIntervals& c = parameterIntervals;
+  c.np = 2;
+  c.dof = 19;
+  c.t = 2.093f;
+  c.at[0] = modelParams.param(1);
+  c.at[1] = modelParams.param(2);
+  c.free[0] = false;
+  c.free[1] = true;
+  c.low[1] = 5.02e-4f;
+  c.high[1] = 6.06e-4f;
+  statusFlags.resolutionCurrent = true;
+  auto lines = printed([] { CONFOUT(); });
+  ASSERT_GT(lines.size(), 7u);
+  EXPECT_EQ(lines[5].substr(0, 74), "         APPROXIMATE 95 % CONFIDENCE INTERVALS (STUDENT-T 2.093, 19 D.F.):");
+  EXPECT_EQ(at(lines[6].substr(1), 10, 23), "STORAGE COEFF.:   FIXED");
+  EXPECT_EQ(at(lines[7].substr(1), 8, 58), "TRANSMISSIVITY:     5.02E-4    TO 6.06E-4    square  m/sec");
+
+  // Another parameter value, or no current resolution: no intervals.
+  const std::size_t none = printed([] {}).size();
+  modelParams.param(2) = 6.0e-4f;
+  EXPECT_EQ(printed([] { CONFOUT(); }).size(), none);
+  modelParams.param(2) = 5.52e-4f;
+  statusFlags.resolutionCurrent = false;
+  EXPECT_EQ(printed([] { CONFOUT(); }).size(), none);
+}
+
+}  // namespace
