@@ -387,13 +387,21 @@ void CONFOUT() {
   Line().at(9, "APPROXIMATE 95 % CONFIDENCE INTERVALS (STUDENT-T " + fmtF(c.t, 5, 3) + ", " +
                    std::to_string(c.dof) + " D.F.):").out(78);
   const std::string L = lengthName(unitSettings.modelDistanceUnit).str();
-  const std::string flow = " square" + L + "/" + leftLabel(timeName(unitSettings.modelTimeUnit));
-  static const char* const kNames[] = {"STORAGE COEFF.:", "TRANSMISSIVITY:"};
+  const std::string t = leftLabel(timeName(unitSettings.modelTimeUnit));
+  // Labels and units as the model listing has them.
+  struct Label { int col; const char* name; std::string unit; };
+  const bool kgs = modelParams.modelType == kKgsModel;
+  const Label model1[] = {{10, "STORAGE COEFF.:", ""}, {8, "TRANSMISSIVITY:", " square" + L + "/" + t}};
+  const Label model5[] = {{9, "CONDUCTIVITY Kr:", " " + L + "/" + t},
+                          {8, "SPEC. STORAGE Ss:", " per " + L},
+                          {8, "ANISOTROPY Kz/Kr:", ""}};
   static const char kLetters[] = "STBAD";
   for (int j = 1; j <= c.np; ++j) {
     Line l;
-    if (j <= 2) {
-      l.at(j == 1 ? 10 : 8, kNames[j - 1]);
+    if (kgs && j <= 3) {
+      l.at(model5[j - 1].col, model5[j - 1].name);
+    } else if (!kgs && j <= 2) {
+      l.at(model1[j - 1].col, model1[j - 1].name);
     } else {
       l.at(24, std::string(1, kLetters[j - 1]) + ":");
     }
@@ -403,7 +411,9 @@ void CONFOUT() {
       placeValue(l, 28, c.low[j - 1]);
       l.at(39, "TO");
       placeValue(l, 42, c.high[j - 1]);
-      if (j == 2) l.at(52, flow);
+      const std::string& unit = kgs ? (j <= 3 ? model5[j - 1].unit : std::string())
+                                    : (j <= 2 ? model1[j - 1].unit : std::string());
+      l.at(52, unit);
     }
     l.out(78);
   }
