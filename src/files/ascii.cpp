@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "console/console.h"
+#include "console/unattended.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "reports/report.h"
@@ -476,7 +477,14 @@ void stoppedBox(const std::string& name) { MSGWRN("READING OF " + name + " STOPP
 // readings and the start, then the test shown until the user takes it.
 bool readLogger(const std::string& name, int fd, logger::Layout layout) {
   logger::FileSource src(fd);
-  if (!layout.unclear.empty() && !COLPIK(name, layout)) return false;
+  if (!layout.unclear.empty()) {
+    if (unattendedRun()) {
+      MSGWRN("FILE " + name + ", LINE " + std::to_string(layout.headerLine) + ":;COLUMNS NOT CLEAR: " +
+             layout.unclear + ";DATA SET NOT CHANGED");
+      return false;
+    }
+    if (!COLPIK(name, layout)) return false;
+  }
   DataSetImage base = currentDataSet();
   logger::Target target = targetOf(base.units);
   logger::Test t;
@@ -496,6 +504,18 @@ bool readLogger(const std::string& name, int fd, logger::Layout layout) {
     }
   }
   logger::Choice choice;
+  if (unattendedRun()) {
+    // No one to ask: the test as found, or the reason there is none.
+    logger::analyse(src, layout, target, choice, kMaxObservations, t, {}, fault, stopped);
+    if (!fault.empty()) {
+      MSGWRN("FILE " + name + ":;" + fault + ";DATA SET NOT CHANGED");
+      return false;
+    }
+    DataSetImage im = loggerImage(base, t);
+    installDataSet(im);
+    consoleLine(" " + std::to_string(im.obs.obsCount) + " OBSERVATIONS READ FROM " + name);
+    return true;
+  }
   for (;;) {
     logger::Test tried = t;
     {

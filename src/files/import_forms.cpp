@@ -115,7 +115,7 @@ TestAnswer TSTFRM(const std::string& fileName, const logger::Layout& L, const lo
   PUTSTR(4, 1, "READINGS: " + count(t.readings) +
                    (t.unreadable ? "   (" + count(t.unreadable) + " lines that do not read left out)" : ""));
 
-  float start = float(t.startTime - t.firstTime);
+  float start = float(std::max(0.0, t.startTime - t.firstTime));
   float level = float(t.staticLevel);
   PUTSTR(6, 1, "START, s after the first reading:");
   PUTSTR(7, 1, "STATIC LEVEL, " + levelUnit + ":");
@@ -124,7 +124,8 @@ TestAnswer TSTFRM(const std::string& fileName, const logger::Layout& L, const lo
   FPNOUT(7, fieldCol, level, width);
   bool ok = fault.empty();
   if (t.startIndex >= 0)
-    PUTSTR(6, noteCol, cut("reading " + count(t.startIndex + 1) +
+    PUTSTR(6, noteCol, cut(t.fromFirst ? std::string("the first reading: no static") :
+                           "reading " + count(t.startIndex + 1) +
                                (t.startIndex == t.autoStartIndex ? " (the largest step)" : ""), 31));
   if (ok) {
     PUTSTR(7, noteCol,

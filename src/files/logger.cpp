@@ -402,7 +402,9 @@ int levelRank(const std::string& raw, LevelKind& kind) {
   for (const char* no : {"TEMP", "BATT", "COND", "BARO", "ATMOS", "VOLT", "SALIN", "DENSITY", "TIME", "DATE",
                          "RESIST", "TDS", "ELEVATION OF SENSOR"})
     if (has(n, no)) return -1;
-  kind = has(n, "DISPLACEMENT") || has(n, "DRAWDOWN") ? LevelKind::Change : LevelKind::Level;
+  kind = has(n, "DISPLACEMENT") || has(n, "DRAWDOWN") || (has(n, "HEAD") && !has(n, "PRESSURE"))
+             ? LevelKind::Change
+             : LevelKind::Level;
   if (has(n, "LEVEL") || has(n, "DEPTH") || has(n, "HEAD") || has(n, "DISPLACEMENT") || has(n, "DRAWDOWN") ||
       has(n, "WATER"))
     return 0;
@@ -882,10 +884,8 @@ bool survey(Source& src, const Layout& L, const Target& T, Test& t, const Progre
   t = Test{};
   Scanner s{src, L, T, progress};
   s.workSpan = 0.5;
-  bool havePrev = false;
-  double prevLevel = L.kind == LevelKind::Change ? 0 : 0, prevTime = 0, bestStep = -1;
-  // A displacement column starts from zero: its first reading may be the step.
-  havePrev = L.kind == LevelKind::Change;
+  double prevLevel = 0, prevTime = 0, bestStep = -1, firstLevel = 0;
+  double low = 0, high = 0, spread = 0;  // of the readings so far, and before the best step
   fault.clear();
   line = 0;
   s.run(L.dataOffset, src.size(), L.headerLine, [&](const Reading& r) {
@@ -898,8 +898,10 @@ bool survey(Source& src, const Layout& L, const Target& T, Test& t, const Progre
       line = r.line;
       return false;
     }
-    if (t.readings == 0) t.firstTime = r.time;
-    if (havePrev) {
+    if (t.readings == 0) {
+      t.firstTime = r.time;
+      firstLevel = low = high = r.level;
+    } else {
       double step = std::fabs(r.level - prevLevel);
       if (step > bestStep) {
         bestStep = step;
@@ -908,14 +910,27 @@ bool survey(Source& src, const Layout& L, const Target& T, Test& t, const Progre
         t.autoStartLevel = r.level;
         t.autoStartOffset = r.offset;
         t.autoBefore = t.readings;
+        spread = high - low;
       }
+      low = std::min(low, r.level);
+      high = std::max(high, r.level);
     }
-    havePrev = true;
     prevLevel = r.level;
     prevTime = r.time;
     ++t.readings;
     return true;
   });
+  // Readings that fall from the first one on, with no flat stretch before
+  // the largest step, are a displacement record that starts with the slug.
+  if (L.kind == LevelKind::Change && t.readings > 0 &&
+      (t.autoStartIndex < 0 || t.autoBefore < 2 || spread > bestStep / 2) && std::fabs(firstLevel) > bestStep) {
+    t.autoFromFirst = true;
+    t.autoStartIndex = 0;
+    t.autoStartTime = L.dated ? t.firstTime : 0;
+    t.autoStartLevel = firstLevel;
+    t.autoStartOffset = L.dataOffset;
+    t.autoBefore = 0;
+  }
   stopped = s.stopped;
   if (s.stopped) return false;
   if (s.failed) {
@@ -944,6 +959,7 @@ bool analyse(Source& src, const Layout& L, const Target& T, const Choice& choice
   t.startLevel = t.autoStartLevel;
   t.startOffset = t.autoStartOffset;
   t.beforeStart = t.autoBefore;
+  t.fromFirst = t.autoFromFirst && !choice.startGiven;
   Scanner s{src, L, T, progress};
   s.workFrom = 0.5;
   s.workSpan = 0.1;
@@ -1008,7 +1024,7 @@ bool analyse(Source& src, const Layout& L, const Target& T, const Choice& choice
     double v1 = exact1[bucketOf(low1, w1, x)];
     double v2 = exact2[bucketOf(low2, w2, x)];
     t.staticLevel = (v1 + v2) / 2;
-  } else if (L.kind == LevelKind::Change) {
+  } else if (L.kind == LevelKind::Change || t.fromFirst) {
     t.staticLevel = 0;
     t.staticAssumed = true;
   } else {
@@ -1035,10 +1051,12 @@ bool analyse(Source& src, const Layout& L, const Target& T, const Choice& choice
   t.atStart = t.notPositive = t.usable = 0;
   s.workFrom = 0.8;
   s.workSpan = 0.2;
-  bool first = true;
+  // The start reading is time zero and H0, unless the record starts with
+  // the slug under way: then its first reading is a point like the others.
+  bool first = !t.fromFirst;
   s.run(t.startOffset, src.size(), L.headerLine, [&](const Reading& r) {
     if (!r.ok) return true;
-    if (first) {  // the start reading itself: time zero, H0
+    if (first) {
       first = false;
       return true;
     }

@@ -44,7 +44,8 @@ class FileSource : public Source {
 };
 
 // What a level column measures: a level (depth, water level, pressure...)
-// or already the change from the static level (displacement, drawdown).
+// or what may already be the change from the static level (head,
+// displacement, drawdown).
 enum class LevelKind { Level, Change };
 
 struct Layout {
@@ -110,6 +111,11 @@ struct Test {
   double autoStartLevel = 0;
   std::uint64_t autoStartOffset = 0;
   long autoBefore = 0;
+  // A displacement column whose readings begin with the slug under way (no
+  // flat stretch before the largest step): the test starts at the first
+  // reading, time zero is the elapsed clock's own, the static level zero.
+  bool autoFromFirst = false;
+  bool fromFirst = false;   // as chosen
   // As chosen.
   long startIndex = -1;     // reading number of the start, from 0
   double startTime = 0;     // seconds
