@@ -158,6 +158,11 @@ TEST_F(RunTest, FailingStatementsEndTheRunWithTheirMessage) {
   Result r = runFile("foo; forward\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(count(r.out, "FITTING ERROR:"), 0u);
+  // A line too long for the statement buffer runs nothing, not a cut part.
+  Result longLine = runFile("forward\nforward" + std::string(130, ' ') + "; foo\n");
+  EXPECT_EQ(longLine.status, 1);
+  EXPECT_EQ(longLine.err, "varnok: T.CMD:2: longer than the 127 characters of a statement line\n");
+  EXPECT_EQ(count(longLine.out, "FITTING ERROR:"), 0u);
 }
 
 // Questions take the "> " lines after their statement, in order; without

@@ -59,7 +59,12 @@ RunFrontEnd::RunFrontEnd(std::string name, const std::string& text, bool keepGoi
       continue;
     }
     l = trimmed(l.substr(0, l.find('#')));
-    if (!l.empty()) statements_.push_back({number, l, {}});
+    // The statement buffer holds 127 characters; a cut line would run
+    // something else than was written.
+    if (l.size() > 127)
+      fail(where(number), "longer than the 127 characters of a statement line");
+    else if (!l.empty())
+      statements_.push_back({number, l, {}});
   }
 }
 
