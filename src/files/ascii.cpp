@@ -526,7 +526,14 @@ bool readLogger(const std::string& name, int fd, logger::Layout layout) {
       stoppedBox(name);
       return false;
     }
-    TestAnswer a = TSTFRM(name, layout, tried, fault, lengthWord(base.units.curveDistanceUnit), choice);
+    TestAnswer a = TestAnswer::Accept;
+    if (!unattendedRun()) {
+      a = TSTFRM(name, layout, tried, fault, lengthWord(base.units.curveDistanceUnit), choice);
+    } else if (!fault.empty()) {
+      // A run takes the test as found, as <End> does, or says why there is none.
+      MSGWRN("FILE " + name + ":;" + fault + ";DATA SET NOT CHANGED");
+      a = TestAnswer::Cancel;
+    }
     if (a == TestAnswer::Cancel) {
       CLRSCR();
       return false;

@@ -115,7 +115,7 @@ TEST_F(RunTest, FitOfALoggerExportFindsTheAquiferOnStandardOutput) {
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.out.find("14 OBSERVATIONS READ FROM MW7.CSV") != std::string::npos) << r.out;
   EXPECT_TRUE(r.out.find("CONVERGENCE IN") != std::string::npos) << r.out;
-  EXPECT_NEAR(valueAfter(r.out, "STORAGE COEFF.:"), 1e-4, 0.05e-4) << r.out;
+  EXPECT_NEAR(valueAfter(r.out, "STORAGE COEFF.:"), 1e-4, 0.01e-4) << r.out;
   EXPECT_NEAR(valueAfter(r.out, "TRANSMISSIVITY:"), 1e-3, 0.01e-3) << r.out;
   // No start-up screens, prompts, escapes, carriage returns or bells.
   EXPECT_EQ(r.out.find("WELCOME"), std::string::npos);
@@ -137,10 +137,14 @@ TEST_F(RunTest, FailingStatementsEndTheRunWithTheirMessage) {
       {"foo", "varnok: T.CMD:2: \"FOO       \" IS INVALID\n"},
       {"show nonsense", "varnok: T.CMD:2: \"NONSENSE  \" IS INVALID\n"},
       {"read NOSUCH.TXT", "varnok: T.CMD:2: FILE NOSUCH.TXT NOT FOUND\n"},
+      // The logger form is not shown: a file without a test says why.
+      {"read FLAT.CSV",
+       "varnok: T.CMD:2: FILE FLAT.CSV: THE START READING IS AT THE STATIC LEVEL DATA SET NOT CHANGED\n"},
       {"view", "varnok: T.CMD:2: VIEW: graphics screens are not shown in a run\n"},
       {"interpret", "varnok: T.CMD:2: INTERPRET: graphics screens are not shown in a run\n"},
       {"edit model", "varnok: T.CMD:2: edit model: needs the keyboard (forms are not filled in a run)\n"},
   };
+  write("FLAT.CSV", "Elapsed (s),Level (m)\n0,10\n1,10\n2,10\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
     const std::string body = "forward\n" + c.statement + "\nforward\n";
