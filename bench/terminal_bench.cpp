@@ -100,4 +100,71 @@ void BM_PresentGraphicsPageSymbols(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentGraphicsPageSymbols);
 
+// A VGA plot page: frame, curve, points, tick labels.
+void plotPage(vpc::Video& v) {
+  v.setMode(0x12);
+  for (int x = 70; x < 580; ++x) v.writePixel(x, 70, 11), v.writePixel(x, 400, 11);
+  for (int y = 70; y <= 400; ++y) v.writePixel(70, y, 11), v.writePixel(580, y, 11);
+  for (int x = 100; x < 560; ++x) v.writePixel(x, 100 + (x - 100) * (x - 100) / 800, 14);
+  for (int i = 0; i < 20; ++i)
+    for (int d = -2; d <= 2; ++d) v.writePixel(120 + 20 * i, 90 + 10 * i + d, 9);
+  for (int t = 0; t < 30; ++t)
+    for (int d = 0; d < 6; ++d) v.writePixel(70 + 17 * t, 400 - d, 11);
+}
+
+// The crosshair of the interactive loops: 0.3 inch arms by exclusive or.
+void cross(vpc::Video& v, int x, int y) {
+  for (int d = -19; d <= 19; ++d) v.writePixel(x + d, y, 0x87);
+  for (int d = -19; d <= 19; ++d)
+    if (d) v.writePixel(x, y + d, 0x87);
+}
+
+const vpc::term::Protocol kModes[] = {vpc::term::Protocol::Kitty, vpc::term::Protocol::Sixel,
+                                      vpc::term::Protocol::Symbols};
+
+// Bytes of one blink (crosshair drawn and shown, rubbed out and shown) on a
+// terminal of 10 x 20 pixel cells. A blink takes about 0.36 s, so bytes per
+// second are about 2.8 times the bytes per blink.
+void BM_Blink(benchmark::State& state) {
+  vpc::Video v;
+  plotPage(v);
+  auto presenter = vpc::term::makeGraphicsPresenter(kModes[state.range(0)]);
+  vpc::term::TermGeometry geo{30, 100, 10, 20};
+  std::string out;
+  auto now = vpc::term::GraphicsPresenter::Clock::now();
+  presenter->present(v, geo, now, true, out);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      cross(v, 300, 200);
+      out.clear();
+      presenter->present(v, geo, now, true, out);
+      bytes += out.size();
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes_per_blink"] = benchmark::Counter(double(bytes) / double(state.iterations()));
+  state.counters["bytes_per_s"] = benchmark::Counter(double(bytes) / double(state.iterations()) / 0.36);
+}
+BENCHMARK(BM_Blink)->Arg(0)->Arg(1)->Arg(2)->ArgName("kitty0_sixel1_symbols2");
+
+// A whole new frame: the time to make it (its bytes beside).
+void BM_WholeFrame(benchmark::State& state) {
+  vpc::Video v;
+  plotPage(v);
+  auto presenter = vpc::term::makeGraphicsPresenter(kModes[state.range(0)]);
+  vpc::term::TermGeometry geo{30, 100, 10, 20};
+  std::string out;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    presenter->invalidate();
+    out.clear();
+    presenter->present(v, geo, vpc::term::GraphicsPresenter::Clock::now(), true, out);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
+}
+BENCHMARK(BM_WholeFrame)->Arg(0)->Arg(1)->Arg(2)->ArgName("kitty0_sixel1_symbols2")->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -491,4 +491,81 @@ TEST(TerminalGraphics, SixelImageStaysAboveTheLastLineOfA25LineTerminal) {
   }
 }
 
+// The crosshair's blink: a cross drawn by exclusive or and drawn again.
+void cross(Video& v, int x, int y) {
+  for (int d = -19; d <= 19; ++d) v.writePixel(x + d, y, 0x87);
+  for (int d = -14; d <= 14; ++d)
+    if (d) v.writePixel(x, y + d, 0x87);
+}
+
+// A plot-like page: a frame, a curve, points.
+void plotPage(Video& v) {
+  v.setMode(0x12);
+  for (int x = 70; x < 580; ++x) v.writePixel(x, 70, 11), v.writePixel(x, 400, 11);
+  for (int y = 70; y <= 400; ++y) v.writePixel(70, y, 11), v.writePixel(580, y, 11);
+  for (int x = 100; x < 560; ++x) v.writePixel(x, 100 + (x - 100) * (x - 100) / 800, 14);
+  for (int i = 0; i < 20; ++i)
+    for (int d = -2; d <= 2; ++d) v.writePixel(120 + 20 * i, 90 + 10 * i + d, 9);
+}
+
+TEST(TerminalGraphics, BlinkingSendsOnlyTheCellsThatChanged) {
+  for (Protocol protocol : {Protocol::Kitty, Protocol::Sixel}) {
+    Video v;
+    plotPage(v);
+    auto p = vpc::term::makeGraphicsPresenter(protocol);
+    TermGeometry geo{30, 100, 10, 20};
+    auto t = Clock::now();
+    std::string whole, on, off;
+    p->present(v, geo, t, true, whole);
+    cross(v, 300, 200);
+    p->present(v, geo, t, true, on);
+    cross(v, 300, 200);
+    p->present(v, geo, t, true, off);
+    const char* name = protocol == Protocol::Kitty ? "kitty" : "sixel";
+    EXPECT_LT(on.size() * 10, whole.size()) << name << ": " << on.size() << " of " << whole.size();
+    EXPECT_LT(on.size(), 3000u) << name;
+    // The cross, pixels 281..319 across and 186..214 down, covers cells
+    // 35..39 and rows 9..11 of the picture (800 x 500 for 80 x 25 cells of
+    // 10 x 20 pixels): the update starts at the first of them.
+    EXPECT_EQ(on.rfind("\x1b[10;36H", 0), 0u) << name << ": " << on.substr(0, 40);
+    if (protocol == Protocol::Kitty) {
+      EXPECT_NE(on.find("i=" + std::to_string(0x564E4B32)), std::string::npos);
+      EXPECT_NE(on.find("z=2"), std::string::npos) << "over the page";
+      // The page back as first sent: the small image goes, nothing more.
+      EXPECT_EQ(off, "\x1b_Ga=d,d=I,i=" + std::to_string(0x564E4B32) + ",q=2\x1b\\");
+    } else {
+      EXPECT_NE(on.find("\"1;1;50;60"), std::string::npos) << on.substr(0, 60);
+      EXPECT_LT(off.size(), 3000u);
+      EXPECT_EQ(off.rfind("\x1b[10;36H", 0), 0u);
+    }
+    // A change over most of the page is a whole picture again.
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) v.writePixel(x, y, 0x81);
+    std::string most;
+    p->present(v, geo, t, true, most);
+    EXPECT_NE(most.find("\x1b[H"), std::string::npos) << name;
+    EXPECT_GT(most.size(), on.size()) << name;
+  }
+}
+
+TEST(TerminalGraphics, SixelPaletteHoldsTheSixteenColoursExactly) {
+  Video v;
+  v.setMode(0x10);
+  for (int i = 0; i < 16; ++i)
+    for (int x = 0; x < 40; ++x) v.writePixel(i * 40 + x, 100, uint8_t(i));
+  auto p = vpc::term::makeGraphicsPresenter(Protocol::Sixel);
+  std::string out;
+  p->present(v, TermGeometry{25, 80, 8, 14}, Clock::now(), true, out);
+  // The colours in percent, worked out by hand from 0, 85, 170 and 255.
+  const char* want[16] = {"0;0;0",     "0;0;67",     "0;67;0",     "0;67;67",     "67;0;0",   "67;0;67",
+                          "67;33;0",   "67;67;67",   "33;33;33",   "33;33;100",   "33;100;33", "33;100;100",
+                          "100;33;33", "100;33;100", "100;100;33", "100;100;100"};
+  std::regex colour("#([0-9]+);2;([0-9]+;[0-9]+;[0-9]+)");
+  std::map<int, std::string> registers;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), colour); it != std::sregex_iterator(); ++it)
+    registers[std::stoi((*it)[1])] = (*it)[2];
+  ASSERT_EQ(registers.size(), 16u) << out.substr(0, 300);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(registers[i], want[i]) << "colour " << i;
+}
+
 }  // namespace

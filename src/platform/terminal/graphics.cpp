@@ -457,80 +457,212 @@ void appendBase64(std::string& out, const uint8_t* p, size_t n) {
   }
 }
 
+// Cells of an image, for an update that sends only what changed.
+struct CellRect {
+  int r0 = 0, c0 = 0, r1 = -1, c1 = -1;  // inclusive; empty when r1 < r0
+  bool empty() const { return r1 < r0; }
+  int cells() const { return empty() ? 0 : (r1 - r0 + 1) * (c1 - c0 + 1); }
+};
+
+// The cells of a w x h image over `rows` x 80 cells in which a and b differ.
+CellRect changedCells(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h, int rows) {
+  int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* pa = &a[size_t(y) * w];
+    const uint8_t* pb = &b[size_t(y) * w];
+    if (std::memcmp(pa, pb, size_t(w)) == 0) continue;
+    y0 = std::min(y0, y);
+    y1 = y;
+    for (int x = 0; x < w; ++x)
+      if (pa[x] != pb[x]) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+      }
+  }
+  CellRect r;
+  if (y1 < 0) return r;
+  r.c0 = int((long long)x0 * kCols / w);
+  r.c1 = int((long long)x1 * kCols / w);
+  r.r0 = int((long long)y0 * rows / h);
+  r.r1 = int((long long)y1 * rows / h);
+  return r;
+}
+
+// The pixel rows or columns of cells first..last of n over `size` pixels.
+void cellSpan(int first, int last, int n, int size, int& from, int& to) {
+  from = int((long long)first * size / n);
+  to = int((long long)(last + 1) * size / n);
+}
+
+void crop(const std::vector<uint8_t>& image, int w, int x0, int y0, int cw, int ch, std::vector<uint8_t>& out) {
+  out.resize(size_t(cw) * ch);
+  for (int y = 0; y < ch; ++y)
+    std::memcpy(&out[size_t(y) * cw], &image[size_t(y0 + y) * w + x0], size_t(cw));
+}
+
+// More than this share of the cells changed: a whole picture is as cheap.
+constexpr int kWholePicture = kRows * kCols / 3;
+
 // The kitty graphics protocol, written here rather than through chafa: a
 // zlib-compressed page is a few kilobytes where raw RGBA would be a megabyte
-// for every picture. One image id, replaced by every picture; q=2 keeps the
-// terminal's answers out of the key input, C=1 keeps the cursor still.
+// for every picture. One image holds the page; what changes a little later
+// (a blinking crosshair) goes in a second, small image placed over the
+// cells it covers, and goes again when the page is back to the first. q=2
+// keeps the terminal's answers out of the key input, C=1 keeps the cursor
+// still.
 class KittyPresenter : public PresenterBase {
  public:
-  static constexpr unsigned kImageId = 0x564E4B31;  // any fixed number
+  static constexpr unsigned kImageId = 0x564E4B31;  // any fixed numbers
+  static constexpr unsigned kPatchId = 0x564E4B32;
 
  protected:
-  void draw(const Video& v, const std::vector<uint8_t>& page, const TermGeometry& g, bool,
+  void draw(const Video& v, const std::vector<uint8_t>& page, const TermGeometry& g, bool full,
             std::string& out) override {
     int w, h;
     imageSize(v, g, kRows, w, h);
-    const std::vector<uint8_t>* indices = &page;
-    if (w != v.mode().width || h != v.mode().height) {
+    if (w != v.mode().width || h != v.mode().height)
       resample(page, v.mode().width, v.mode().height, w, h, scaled_);
-      indices = &scaled_;
+    else
+      scaled_ = page;
+    hercules_ = v.mode().hercules;
+    if (!full && shown_ && main_.size() == scaled_.size() && w == mainW_) {
+      CellRect r = changedCells(main_, scaled_, w, h, kRows);
+      if (r.empty()) {
+        removePatch(out);
+        return;
+      }
+      if (r.cells() <= kWholePicture) {
+        int x0, x1, y0, y1;
+        cellSpan(r.c0, r.c1, kCols, w, x0, x1);
+        cellSpan(r.r0, r.r1, kRows, h, y0, y1);
+        crop(scaled_, w, x0, y0, x1 - x0, y1 - y0, part_);
+        removePatch(out);
+        out += "\x1b[" + std::to_string(r.r0 + 1) + ";" + std::to_string(r.c0 + 1) + "H";
+        transmit(part_, x1 - x0, y1 - y0, r.c1 - r.c0 + 1, r.r1 - r.r0 + 1, kPatchId, 2, out);
+        patch_ = true;
+        return;
+      }
     }
-    toRgb(*indices, v.mode().hercules, rgb_);
+    removePatch(out);
+    out += "\x1b[H";
+    transmit(scaled_, w, h, kCols, kRows, kImageId, 1, out);
+    main_ = scaled_;
+    mainW_ = w;
+    shown_ = true;
+  }
+
+  void remove(std::string& out) override {
+    if (!shown_) return;
+    removePatch(out);
+    out += "\x1b_Ga=d,d=I,i=" + std::to_string(kImageId) + ",q=2\x1b\\";
+    shown_ = false;
+    main_.clear();
+  }
+
+ private:
+  void removePatch(std::string& out) {
+    if (!patch_) return;
+    out += "\x1b_Ga=d,d=I,i=" + std::to_string(kPatchId) + ",q=2\x1b\\";
+    patch_ = false;
+  }
+
+  void transmit(const std::vector<uint8_t>& indices, int w, int h, int cols, int rows, unsigned id, int z,
+                std::string& out) {
+    toRgb(indices, hercules_, rgb_);
     uLongf packedSize = compressBound(uLong(rgb_.size()));
     packed_.resize(packedSize);
     if (compress2(packed_.data(), &packedSize, rgb_.data(), uLong(rgb_.size()), 6) != Z_OK)
       throw std::runtime_error("compressing the graphics page");
     encoded_.clear();
     appendBase64(encoded_, packed_.data(), packedSize);
-    out += "\x1b[H";
     constexpr size_t kChunk = 4096;
     for (size_t at = 0; at < encoded_.size(); at += kChunk) {
       bool more = at + kChunk < encoded_.size();
       out += "\x1b_G";
       if (at == 0) {
-        out += "a=T,f=24,o=z,s=" + std::to_string(w) + ",v=" + std::to_string(h) + ",c=" +
-               std::to_string(kCols) + ",r=" + std::to_string(kRows) + ",i=" + std::to_string(kImageId) +
-               ",p=1,C=1,";
+        out += "a=T,f=24,o=z,s=" + std::to_string(w) + ",v=" + std::to_string(h) + ",c=" + std::to_string(cols) +
+               ",r=" + std::to_string(rows) + ",i=" + std::to_string(id) + ",p=1,z=" + std::to_string(z) + ",C=1,";
       }
       out += more ? "m=1,q=2;" : "m=0,q=2;";
       out.append(encoded_, at, std::min(kChunk, encoded_.size() - at));
       out += "\x1b\\";
     }
-    shown_ = true;
   }
 
-  void remove(std::string& out) override {
-    if (!shown_) return;
-    out += "\x1b_Ga=d,d=I,i=" + std::to_string(kImageId) + ",q=2\x1b\\";
-    shown_ = false;
-  }
-
- private:
-  std::vector<uint8_t> scaled_, rgb_, packed_;
+  std::vector<uint8_t> scaled_, main_, part_, rgb_, packed_;
   std::string encoded_;
-  bool shown_ = false;
+  int mainW_ = 0;
+  bool hercules_ = false;
+  bool shown_ = false, patch_ = false;
 };
 
-// Sixels, encoded by chafa from the page scaled here to whole pixels (its
-// own smooth scaling would blur one-pixel lines into other colours).
-class SixelPresenter : public PresenterBase {
- public:
-  SixelPresenter() : info_(chafa_term_db_get_fallback_info(chafa_term_db_get_default())) {}
-  ~SixelPresenter() override {
-    if (canvas_) chafa_canvas_unref(canvas_);
-    chafa_term_info_unref(info_);
+// Sixels of colour indices with the 16 colours as the palette, each
+// register set to its colour (in the percent steps sixel colours have):
+// no colour is quantised or dithered into another. P2 = 1: every pixel is
+// painted in its own colour, none by a background fill.
+void appendSixels(const std::vector<uint8_t>& image, int w, int h, bool hercules, std::string& out) {
+  out += "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
+  std::array<bool, 16> used{};
+  for (uint8_t i : image) used[i & 0x0F] = true;
+  for (int i = 0; i < 16; ++i) {
+    if (!used[size_t(i)]) continue;
+    Rgb c = pageColour(hercules, uint8_t(i));
+    auto pct = [](uint8_t v) { return std::to_string((int(v) * 100 + 127) / 255); };
+    out += "#" + std::to_string(i) + ";2;" + pct(c.r) + ";" + pct(c.g) + ";" + pct(c.b);
   }
-  SixelPresenter(const SixelPresenter&) = delete;
-  SixelPresenter& operator=(const SixelPresenter&) = delete;
+  std::vector<uint8_t> bits(size_t(16) * w);
+  for (int y = 0; y < h; y += 6) {
+    std::fill(bits.begin(), bits.end(), 0);
+    std::array<bool, 16> inBand{};
+    for (int dy = 0; dy < 6 && y + dy < h; ++dy) {
+      const uint8_t* row = &image[size_t(y + dy) * w];
+      for (int x = 0; x < w; ++x) {
+        int c = row[x] & 0x0F;
+        bits[size_t(c) * w + x] |= uint8_t(1 << dy);
+        inBand[size_t(c)] = true;
+      }
+    }
+    bool first = true;
+    for (int c = 0; c < 16; ++c) {
+      if (!inBand[size_t(c)]) continue;
+      if (!first) out += '$';
+      first = false;
+      out += '#';
+      out += std::to_string(c);
+      const uint8_t* b = &bits[size_t(c) * w];
+      // The last run of nothing need not be sent.
+      int end = w;
+      while (end > 0 && b[end - 1] == 0) --end;
+      for (int x = 0; x < end;) {
+        int n = 1;
+        while (x + n < end && b[x + n] == b[x]) ++n;
+        char ch = char(63 + b[x]);
+        if (n > 3)
+          out += "!" + std::to_string(n) + ch;
+        else
+          out.append(size_t(n), ch);
+        x += n;
+      }
+    }
+    if (y + 6 < h) out += '-';
+  }
+  out += "\x1b\\";
+}
 
+// Sixels, scaled here to whole pixels (smooth scaling would blur one-pixel
+// lines into other colours). A change to a few cells (a blinking
+// crosshair) is sent as a picture of those cells alone, where the
+// terminal's cell size is known.
+class SixelPresenter : public PresenterBase {
  protected:
-  void draw(const Video& v, const std::vector<uint8_t>& page, const TermGeometry& g, bool,
+  void draw(const Video& v, const std::vector<uint8_t>& page, const TermGeometry& g, bool full,
             std::string& out) override {
     // A picture reaching the last line makes some terminals scroll when the
     // cursor moves below it: on a terminal of just 25 lines it takes 24.
     int rows = g.rows > kRows ? kRows : kRows - 1;
     TermGeometry cell = g;
-    if (cell.cellWidth <= 0 || cell.cellHeight <= 0) {
+    bool known = cell.cellWidth > 0 && cell.cellHeight > 0;
+    if (!known) {
       // Unknown cell size: a small guess leaves a small picture, a large one
       // would scroll the screen.
       cell.cellWidth = 6;
@@ -539,38 +671,37 @@ class SixelPresenter : public PresenterBase {
     int w, h;
     imageSize(v, cell, rows, w, h);
     h -= h % 6;  // whole sixel bands, none hanging below the area
-    if (!canvas_ || w != canvasW_ || h != canvasH_) {
-      if (canvas_) chafa_canvas_unref(canvas_);
-      ChafaCanvasConfig* config = chafa_canvas_config_new();
-      chafa_canvas_config_set_geometry(config, 1, 1);
-      chafa_canvas_config_set_cell_geometry(config, w, h);
-      chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
-      chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-      chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-      canvas_ = chafa_canvas_new(config);
-      chafa_canvas_config_unref(config);
-      canvasW_ = w;
-      canvasH_ = h;
-    }
     resample(page, v.mode().width, v.mode().height, w, h, scaled_);
-    toRgb(scaled_, v.mode().hercules, rgb_);
-    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), w, h, w * 3);
-    GString* s = chafa_canvas_print(canvas_, info_);
+    bool hercules = v.mode().hercules;
+    if (!full && known && shown_.size() == scaled_.size() && w == shownW_) {
+      CellRect r = changedCells(shown_, scaled_, w, h, rows);
+      if (r.empty()) return;
+      if (r.cells() <= kWholePicture) {
+        int x0 = r.c0 * cell.cellWidth, x1 = std::min(w, (r.c1 + 1) * cell.cellWidth);
+        int y0 = r.r0 * cell.cellHeight, y1 = std::min(h, (r.r1 + 1) * cell.cellHeight);
+        crop(scaled_, w, x0, y0, x1 - x0, y1 - y0, part_);
+        out += "\x1b[" + std::to_string(r.r0 + 1) + ";" + std::to_string(r.c0 + 1) + "H";
+        appendSixels(part_, x1 - x0, y1 - y0, hercules, out);
+        shown_.swap(scaled_);
+        return;
+      }
+    }
     out += "\x1b[H";
-    out.append(s->str, s->len);
-    g_string_free(s, TRUE);
+    appendSixels(scaled_, w, h, hercules, out);
     if (rows < kRows) {
       // The line left out is black like the page, not the terminal's own colour.
       out += "\x1b[25;1H\x1b[0;40m";
       out.append(size_t(kCols), ' ');
     }
+    shown_.swap(scaled_);
+    shownW_ = w;
   }
 
+  void remove(std::string&) override { shown_.clear(); }
+
  private:
-  ChafaTermInfo* info_;
-  ChafaCanvas* canvas_ = nullptr;
-  int canvasW_ = 0, canvasH_ = 0;
-  std::vector<uint8_t> scaled_, rgb_;
+  std::vector<uint8_t> scaled_, shown_, part_;
+  int shownW_ = 0;
 };
 
 }  // namespace
