@@ -20,6 +20,7 @@
 #include "plot/plotcall.h"
 #include "plot/plotcalls.h"
 #include "plot/rasterizer.h"
+#include "plot/pictures.h"
 #include "plot/plotter.h"
 #include "plot/screen.h"
 #include "command/config.h"
@@ -66,4 +67,5 @@ void resetProgramState() {
   resetAutocadState();
   resetGeosoftState();
   resetRasterizerState();
+  resetPictureState();
 }

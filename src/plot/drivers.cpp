@@ -7,6 +7,7 @@
 #include "plot/dmpl.h"
 #include "plot/geosoft.h"
 #include "plot/hpgl.h"
+#include "plot/pictures.h"
 #include "plot/plotcall.h"
 #include "plot/plotter.h"
 #include "plot/postscript.h"
@@ -18,47 +19,59 @@ using Angle = float&;
 
 // The menu titles keep the blanks they always had: the box is as wide as
 // its longest line.
-constexpr std::array<HardcopyDriver, 10> kDrivers{{
-    {kCalcompPlotter, '1', "Calcomp Model 81   ", "DMP", true,
+constexpr std::array<HardcopyDriver, 13> kDrivers{{
+    {kCalcompPlotter, '1', "Calcomp Model 81   ", "DMP", true, false,
      [](float x, float y, int k) { PLTXY1(x, y, k); },
      [](float x, float y, float h, std::string_view t, Angle a, int n) { SYMBL1(x, y, h, t, a, n); },
      nullptr, nullptr},
-    {kHp7475Plotter, '2', "Hewlett Packard 7475 or Equivalent  ", "DMP", true,
+    {kHp7475Plotter, '2', "Hewlett Packard 7475 or Equivalent  ", "DMP", true, false,
      [](float x, float y, int k) { PLTXY2(x, y, k, false); },
      [](float x, float y, float h, std::string_view t, Angle a, int n) { SYMBL2(x, y, h, t, a, n); },
      nullptr, nullptr},
-    {kPlotcall1Plotter, '3', "Golden Software PLOTCALL version 1 printer package   ", "PLT", false,
+    {kPlotcall1Plotter, '3', "Golden Software PLOTCALL version 1 printer package   ", "PLT", false, false,
      [](float x, float y, int k) { PLTXY3(x, y, k); },
      [](float x, float y, float h, std::string_view t, Angle a, int n) { SYMBL3(x, y, h, t, a, n); },
      nullptr, nullptr},
-    {kPlotcall2Plotter, '4', "Golden Software PLOTCALL ver. 2, 3 printer package ", "PLT", false,
+    {kPlotcall2Plotter, '4', "Golden Software PLOTCALL ver. 2, 3 printer package ", "PLT", false, false,
      [](float x, float y, int k) { PLTXY4(x, y, k); },
      [](float x, float y, float h, std::string_view t, Angle a, int n) { SYMBL4(x, y, h, t, a, n); },
      nullptr, nullptr},
-    {kDmplPlotter, '5', "Houston Instruments DMPnn, DM/PL IV commands ", "DMP", true,
+    {kDmplPlotter, '5', "Houston Instruments DMPnn, DM/PL IV commands ", "DMP", true, false,
      [](float x, float y, int k) { PLTXY5(x, y, k); },
      [](float x, float y, float h, std::string_view t, Angle a, int n) { SYMBL5(x, y, h, t, a, n); },
      nullptr, nullptr},
-    {kAutocadPlotter, '6', "AutoCad Script File (.SCR)   ", "SCR", false,
+    {kAutocadPlotter, '6', "AutoCad Script File (.SCR)   ", "SCR", false, false,
      [](float x, float y, int k) { PLTXY6(x, y, k); },
      [](float x, float y, float h, std::string_view t, Angle a, int n) { SYMBL6(x, y, h, t, a, n); },
      nullptr, nullptr},
-    {kDraftmasterPlotter, '7', "HP 7596A (Draftmaster II) or equivalent   ", "DMP", true,
+    {kDraftmasterPlotter, '7', "HP 7596A (Draftmaster II) or equivalent   ", "DMP", true, false,
      [](float x, float y, int k) { PLTXY2(x, y, k, true); },
      [](float x, float y, float h, std::string_view t, Angle a, int n) { SYMBL2(x, y, h, t, a, n); },
      nullptr, nullptr},
-    {kDotMatrixPlotter, '8', "Epson compatible dot matrix printer", "", false,
+    {kDotMatrixPlotter, '8', "Epson compatible dot matrix printer", "", false, false,
      [](float x, float y, int k) { PLTXY7(x, y, k); },
      [](float x, float y, float h, std::string_view t, Angle a, int n) { SYMBL7(x, y, h, t, a, n); },
      runRasterSetup, nullptr},
-    {kGeosoftPlotter, '9', "GEOSOFT Neutral plot file   ", "PLT", false,
+    {kGeosoftPlotter, '9', "GEOSOFT Neutral plot file   ", "PLT", false, false,
      [](float x, float y, int k) { PLTXY8(x, y, k); },
      [](float x, float y, float h, std::string_view t, Angle a, int n) { SYMBL8(x, y, h, t, a, n); },
      nullptr, nullptr},
-    {kPostScriptPlotter, 'A', "Postscript compatible plot file", "PS", false,
+    {kPostScriptPlotter, 'A', "Postscript compatible plot file", "PS", false, false,
      [](float x, float y, int k) { PLTXY9(x, y, k); },
      [](float x, float y, float h, std::string_view t, Angle a, int n) { SYMBL9(x, y, h, t, a, n); },
      askPlotRotation, nullptr},
+    {kSvgPlotter, 'B', "SVG plot file (.SVG)", pictureExtension(PictureFormat::svg), false, true,
+     [](float x, float y, int k) { pictureLine(PictureFormat::svg, x, y, k); },
+     [](float x, float y, float h, std::string_view t, Angle a, int n) { pictureText(x, y, h, t, a, n); },
+     nullptr, pictureColour},
+    {kPdfPlotter, 'C', "PDF plot file (.PDF)", pictureExtension(PictureFormat::pdf), false, true,
+     [](float x, float y, int k) { pictureLine(PictureFormat::pdf, x, y, k); },
+     [](float x, float y, float h, std::string_view t, Angle a, int n) { pictureText(x, y, h, t, a, n); },
+     nullptr, pictureColour},
+    {kPngPlotter, 'D', "PNG picture file (.PNG)", pictureExtension(PictureFormat::png), false, true,
+     [](float x, float y, int k) { pictureLine(PictureFormat::png, x, y, k); },
+     [](float x, float y, float h, std::string_view t, Angle a, int n) { pictureText(x, y, h, t, a, n); },
+     nullptr, pictureColour},
 }};
 
 }  // namespace

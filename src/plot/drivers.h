@@ -12,6 +12,9 @@ struct HardcopyDriver {
   std::string_view title;      // menu line after "   <key> - "
   std::string_view extension;  // of the file written ("DMP": the port's dump file)
   bool portDriven;             // asks for the serial port or dump-file name
+  // Sets labels in a font of its own: SYMBOL calls the text operation once,
+  // at the label's place, instead of four bold passes.
+  bool fontText;
   // Pen code k (1 open, 0 finish, 2 draw, 3 move, others as the driver
   // takes them), (x, y) inches from the plot origin.
   void (*line)(float x, float y, int k);

@@ -24,11 +24,6 @@ void lineDriver(int16_t device, float x, float y, int k) {
   if (const HardcopyDriver* d = hardcopyDriver(device)) d->line(x, y, k);
 }
 
-void textDriver(int16_t device, float x, float y, float height, std::string_view text, float& angle,
-                int nchar) {
-  if (const HardcopyDriver* d = hardcopyDriver(device)) d->text(x, y, height, text, angle, nchar);
-}
-
 // ---------------------------------------------------------------- screen side
 
 // Page inches to a screen pixel, clamped to the screen and rounded half up.
@@ -101,9 +96,16 @@ void TXTCOL(int n) { PLOTI(plotDevice.pixelX, plotDevice.pixelY, n + 200); }
 
 void SYMBOL(float x, float y, float height, std::string_view text, float angle, int nchar) {
   PlotDevice& d = plotDevice;
+  const HardcopyDriver* hardcopy = nullptr;
   if (d.outputMode >= 0) {
     Text<16> port;
     d.hardcopyDevice = currentPlotter(port);
+    hardcopy = hardcopyDriver(d.hardcopyDevice);
+  }
+  // A device with a font of its own gets the label once, where it belongs.
+  if (hardcopy && hardcopy->fontText) {
+    hardcopy->text(x, y, height, text, angle, nchar);
+    hardcopy = nullptr;
   }
   int passes = 1;
   float step = 0.0f;
@@ -119,7 +121,7 @@ void SYMBOL(float x, float y, float height, std::string_view text, float angle, 
   static constexpr float kMoveX[4] = {1.0f, -1.0f, 1.0f, 0.0f};
   static constexpr float kMoveY[4] = {1.0f, 0.0f, -1.0f, 0.0f};
   for (int pass = 0; pass < passes; ++pass) {
-    if (d.outputMode >= 0) textDriver(d.hardcopyDevice, px, py, height, text, angle, nchar);
+    if (hardcopy) hardcopy->text(px, py, height, text, angle, nchar);
     if (d.outputMode <= 0) SYMBLI(px, py, height, text, angle, nchar);
     px += kMoveX[pass] * step;
     py += kMoveY[pass] * step;

@@ -14,7 +14,7 @@
 constexpr int16_t kCalcompPlotter = 1, kHp7475Plotter = 2, kPlotcall1Plotter = 3,
                   kPlotcall2Plotter = 4, kDmplPlotter = 5, kAutocadPlotter = 6,
                   kDraftmasterPlotter = 7, kDotMatrixPlotter = 8, kGeosoftPlotter = 9,
-                  kPostScriptPlotter = 10;
+                  kPostScriptPlotter = 10, kSvgPlotter = 11, kPdfPlotter = 12, kPngPlotter = 13;
 
 struct PlotterPort {
   int32_t originOffsetX = 0, originOffsetY = 0;  // plotter units, Draftmaster only

@@ -1,0 +1,389 @@
+#include "plot/pictures.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "plot/plotcalls.h"
+#include "plot/plotter.h"
+#include "plot/screen.h"
+#include "plot/strokefont.h"
+
+namespace {
+
+// Positions are clamped to the PostScript page's 60 x 48 inches.
+constexpr float kUnitsPerInch = 1000.0f, kLimitX = 60000.0f, kLimitY = 48000.0f;
+constexpr double kMargin = 0.25;          // inches round what the plot holds
+constexpr double kLineWidth = 1.0 / 72.0; // one point
+constexpr double kPngDpi = 300.0;
+constexpr double kPngMaxPixels = 64.0e6;  // 256 MB of picture at most
+// The stroke font's capitals are 6 of its 7 units high; DejaVu Sans's
+// capitals are 0.729 of its size. Letters advance 6 units.
+constexpr double kFontPerHeight = (6.0 / 7.0) / 0.729;
+constexpr double kAdvancePerHeight = 6.0 / 7.0;
+constexpr const char* kFontFamily = "DejaVu Sans";
+constexpr const char* kSvgFontFamily = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
+
+struct Point {
+  float x, y;
+};
+struct Path {
+  int colour;  // BIOS colour
+  std::vector<Point> points;
+};
+struct Label {
+  double x, y, height, angle;
+  std::string text;
+  int colour;
+};
+
+struct Picture {
+  bool open = false;  // a plot is running into a named file
+  PictureFormat format = PictureFormat::svg;
+  std::vector<Path> paths;
+  std::vector<Label> labels;
+  int colour = 15;
+  bool drawing = false;  // the last path goes on from the pen
+  Point pen{0.0f, 0.0f};
+  Text<16> names[3];
+  bool written[3] = {false, false, false};
+};
+Picture P;
+
+int slot(PictureFormat f) { return int(f); }
+
+// The screen's EGA colours on white paper: what is drawn light there
+// (light cyan, white) is black here.
+struct Rgb {
+  double r, g, b;
+};
+Rgb paperColour(int bios) {
+  static constexpr unsigned char kEga[16][3] = {
+      {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+      {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+      {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+      {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+  if (bios == 11 || bios == 15 || bios < 0 || bios > 15) bios = 0;
+  return {kEga[bios][0] / 255.0, kEga[bios][1] / 255.0, kEga[bios][2] / 255.0};
+}
+
+// The pen position in page inches after the shared conversion.
+Point convert(float x, float y) {
+  setPlotterScale(kUnitsPerInch, kLimitX, kLimitY);
+  ICHINT(x, y);
+  return {plotDevice.penX, plotDevice.penY};
+}
+
+void moveTo(Point p) {
+  P.pen = p;
+  P.drawing = false;
+}
+
+void drawTo(Point p) {
+  if (!P.drawing) {
+    P.paths.push_back({P.colour, {P.pen}});
+    P.drawing = true;
+  }
+  P.paths.back().points.push_back(p);
+  P.pen = p;
+}
+
+// One marker of the stroke font, as the screen draws it but in inches.
+void strokeMarker(Point at, float height, int code, float angle) {
+  const double u = height / 7.0, a = angle * 0.01745329;
+  const double s = std::sin(a), c = std::cos(a);
+  double sx = at.x, sy = at.y;
+  if (code > 127) code = 32;
+  if (code < 32) {
+    sx += u * (-2.0 * c + 3.0 * s);
+    sy += u * (-2.0 * s - 3.0 * c);
+  }
+  for (uint8_t b : strokeGlyph(code)) {
+    int gx = b & 7, gy = (b >> 3) & 7;
+    Point p{float(sx + u * (gx * c - gy * s)), float(sy + u * (gx * s + gy * c))};
+    if (b & 0x40)
+      moveTo(p);
+    else
+      drawTo(p);
+  }
+  moveTo(at);
+}
+
+struct Box {
+  double left = 1e30, bottom = 1e30, right = -1e30, top = -1e30;
+  void add(double x, double y) {
+    left = std::min(left, x);
+    right = std::max(right, x);
+    bottom = std::min(bottom, y);
+    top = std::max(top, y);
+  }
+  bool empty() const { return left > right; }
+};
+
+// What the plot holds: its lines and the boxes of its labels.
+Box extent() {
+  Box b;
+  for (const Path& p : P.paths)
+    for (Point q : p.points) b.add(q.x, q.y);
+  for (const Label& l : P.labels) {
+    const double a = l.angle * 0.01745329, s = std::sin(a), c = std::cos(a);
+    const double w = double(l.text.size()) * kAdvancePerHeight * l.height;
+    const double lo = -2.0 / 7.0 * l.height, hi = l.height;
+    for (double along : {0.0, w})
+      for (double up : {lo, hi}) b.add(l.x + along * c - up * s, l.y + along * s + up * c);
+  }
+  if (b.empty()) b.add(0.0, 0.0);
+  b.left -= kMargin;
+  b.bottom -= kMargin;
+  b.right += kMargin;
+  b.top += kMargin;
+  return b;
+}
+
+// Page inches to the picture's units (points or dots, top down).
+struct Page {
+  Box box;
+  double scale;
+  double width() const { return (box.right - box.left) * scale; }
+  double height() const { return (box.top - box.bottom) * scale; }
+  double x(double inches) const { return (inches - box.left) * scale; }
+  double y(double inches) const { return (box.top - inches) * scale; }
+};
+
+void setColour(cairo_t* cr, int bios) {
+  Rgb c = paperColour(bios);
+  cairo_set_source_rgb(cr, c.r, c.g, c.b);
+}
+
+void draw(cairo_t* cr, const Page& page, bool withText) {
+  cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+  cairo_paint(cr);
+  cairo_set_line_width(cr, kLineWidth * page.scale);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (const Path& p : P.paths) {
+    setColour(cr, p.colour);
+    cairo_move_to(cr, page.x(p.points[0].x), page.y(p.points[0].y));
+    for (std::size_t i = 1; i < p.points.size(); ++i)
+      cairo_line_to(cr, page.x(p.points[i].x), page.y(p.points[i].y));
+    cairo_stroke(cr);
+  }
+  if (!withText) return;
+  for (const Label& l : P.labels) {
+    setColour(cr, l.colour);
+    cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, l.height * kFontPerHeight * page.scale);
+    cairo_save(cr);
+    cairo_move_to(cr, page.x(l.x), page.y(l.y));
+    cairo_rotate(cr, -l.angle * 0.0174532925199);
+    cairo_show_text(cr, l.text.c_str());
+    cairo_restore(cr);
+  }
+}
+
+cairo_status_t collect(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+
+std::string xmlEscaped(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// cairo writes SVG text as glyph outlines, which no one can search or
+// select: the labels go in as text elements instead.
+std::string svgLabels(const Page& page) {
+  std::string out;
+  for (const Label& l : P.labels) {
+    Rgb c = paperColour(l.colour);
+    const std::string x = number(page.x(l.x)), y = number(page.y(l.y));
+    out += "<text xml:space=\"preserve\" x=\"" + x + "\" y=\"" + y + "\" font-family=\"" +
+           kSvgFontFamily + "\" font-size=\"" + number(l.height * kFontPerHeight * page.scale) +
+           "\" fill=\"rgb(" +
+           std::to_string(int(c.r * 255 + 0.5)) + "," + std::to_string(int(c.g * 255 + 0.5)) +
+           "," + std::to_string(int(c.b * 255 + 0.5)) + ")\"";
+    if (l.angle != 0.0) out += " transform=\"rotate(" + number(-l.angle) + " " + x + " " + y + ")\"";
+    out += ">" + xmlEscaped(l.text) + "</text>\n";
+  }
+  return out;
+}
+
+// cairo writes no resolution into a PNG; the pHYs chunk after the header
+// tells viewers and printers the page's size.
+void addResolution(std::string& png, double dotsPerInch) {
+  constexpr std::size_t kAfterHeader = 8 + 25;  // signature, IHDR chunk
+  if (png.size() < kAfterHeader) return;
+  const auto perMetre = uint32_t(dotsPerInch / 0.0254 + 0.5);
+  std::string chunk = "pHYs";
+  for (int pass = 0; pass < 2; ++pass)
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += char((perMetre >> shift) & 0xFF);
+  chunk += char(1);  // metres
+  const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()));
+  std::string out = {0, 0, 0, 9};
+  out += chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) out += char((crc >> shift) & 0xFF);
+  png.insert(kAfterHeader, out);
+}
+
+// The whole file; false when cairo could not make it.
+bool render(PictureFormat format, std::string& bytes) {
+  const Box box = extent();
+  cairo_surface_t* surface = nullptr;
+  Page page{box, 72.0};
+  if (format == PictureFormat::svg) {
+    surface = cairo_svg_surface_create_for_stream(collect, &bytes, page.width(), page.height());
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
+  } else if (format == PictureFormat::pdf) {
+    surface = cairo_pdf_surface_create_for_stream(collect, &bytes, page.width(), page.height());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "VARNOK plot");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "VARNOK");
+  } else {
+    page.scale = pngDotsPerInch(box.right - box.left, box.top - box.bottom);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(std::ceil(page.width())),
+                                         int(std::ceil(page.height())));
+  }
+  cairo_t* cr = cairo_create(surface);
+  draw(cr, page, format != PictureFormat::svg);
+  bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  if (format == PictureFormat::png) {
+    cairo_surface_flush(surface);
+    ok = ok && cairo_surface_write_to_png_stream(surface, collect, &bytes) == CAIRO_STATUS_SUCCESS;
+  } else {
+    cairo_surface_finish(surface);
+  }
+  ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (ok && format == PictureFormat::png) addResolution(bytes, page.scale);
+  if (ok && format == PictureFormat::svg) {
+    std::size_t end = bytes.rfind("</svg>");
+    if (end == std::string::npos) return false;
+    bytes.insert(end, svgLabels(page));
+  }
+  return ok;
+}
+
+std::string fileKind(PictureFormat format) {
+  return "\"." + std::string(pictureExtension(format)) + "\"";
+}
+
+void fail(std::string_view message) {
+  MSGWRN(message);
+  plotDevice.plotFailed = true;
+}
+
+void finish() {
+  const PictureFormat format = P.format;
+  P.open = false;
+  if (!plotDevice.plotFailed) {
+    std::string bytes;
+    if (!render(format, bytes) || !plotWrite(bytes) || !plotFlush())
+      fail("ERROR WRITING THE " + fileKind(format) + " FILE;");
+  }
+  const bool closed = closePlotChannel();
+  P.paths.clear();
+  P.labels.clear();
+  if (plotDevice.plotFailed) return;  // the user has been told already
+  if (!closed) fail("ERROR CLOSING THE " + fileKind(format) + " FILE;");
+}
+
+}  // namespace
+
+double pngDotsPerInch(double width, double height) {
+  const double area = width * height;
+  if (!(area * kPngDpi * kPngDpi > kPngMaxPixels)) return kPngDpi;
+  return std::floor(std::sqrt(kPngMaxPixels / area));
+}
+
+void pictureLine(PictureFormat format, float x, float y, int k) {
+  PlotDevice& d = plotDevice;
+  if (k == 1) {
+    d.plotFailed = false;
+    P.paths.clear();
+    P.labels.clear();
+    P.colour = 15;
+    P.drawing = false;
+    P.pen = {0.0f, 0.0f};
+    P.format = format;
+    const int s = slot(format);
+    PLTFNM(P.names[s], P.written[s], Text<3>(pictureExtension(format)));
+    if (!plotChannelOpen()) {
+      // No file (Esc at the name): the plot goes nowhere, quietly.
+      d.plotFailed = true;
+      return;
+    }
+    // From now on the name prompt shows the last file written.
+    P.written[s] = true;
+    P.open = true;
+    return;
+  }
+  if (k == 0) {
+    if (P.open) finish();
+    return;
+  }
+  if (!P.open || d.plotFailed) return;
+  if (k > 9) k %= 10;
+  if (k == 2)
+    drawTo(convert(x, y));
+  else if (k == 3)
+    moveTo(convert(x, y));
+}
+
+void pictureText(float x, float y, float height, std::string_view text, float angle, int nchar) {
+  if (!P.open || plotDevice.plotFailed) return;
+  if (!std::isfinite(height) || !std::isfinite(angle)) return;
+  const Point at = convert(x, y);
+  if (nchar < 0) {
+    if (text.empty()) return;
+    if (nchar == -2)
+      drawTo(at);
+    else
+      moveTo(at);
+    strokeMarker(at, height, static_cast<unsigned char>(text[0]), angle);
+    return;
+  }
+  std::string s(text.substr(0, std::min(text.size(), std::size_t(std::max(nchar, 0)))));
+  // What the stroke font cannot draw is a blank there too.
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = ' ';
+  // Leading blanks move the label on by the stroke font's advance; the
+  // sans-serif blank is narrower. Trailing ones are nothing.
+  std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return;
+  s.erase(s.find_last_not_of(' ') + 1);
+  const double a = angle * 0.0174532925199, shift = double(first) * kAdvancePerHeight * height;
+  P.labels.push_back({at.x + shift * std::cos(a), at.y + shift * std::sin(a), height, angle,
+                      s.substr(first), P.colour});
+}
+
+void pictureColour(int index) {
+  if (index < 1 || index > 15) index = 2;  // as the screen takes strangers
+  P.colour = colourOfIndex(index);
+  P.drawing = false;
+}
+
+void resetPictureState() { P = Picture{}; }

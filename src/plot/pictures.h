@@ -1,0 +1,33 @@
+// SVG, PDF and PNG plot files (hardcopy devices 11, 12 and 13), drawn with
+// cairo. The plot is kept until it ends, then written on a page as large as
+// what it holds plus a small margin: lines in the screen's colours on white,
+// labels as real text in a sans-serif font.
+#pragma once
+#include <string_view>
+
+enum class PictureFormat { svg, pdf, png };
+
+// The extension of the files of a format ("SVG", "PDF", "PNG").
+constexpr std::string_view pictureExtension(PictureFormat format) {
+  return format == PictureFormat::svg ? "SVG" : format == PictureFormat::pdf ? "PDF" : "PNG";
+}
+
+// Pen code k: 1 names and opens the file, 0 draws the picture into it and
+// closes it, 2 draws, 3 moves (12 and 13 the same); (x, y) inches from the
+// origin. Other codes are ignored.
+void pictureLine(PictureFormat format, float x, float y, int k);
+
+// nchar characters of text at (x, y), height inches, turned angle degrees;
+// nchar < 0 the one centred marker symbol of the stroke font (-2 draws a
+// line to it first).
+void pictureText(float x, float y, float height, std::string_view text, float angle, int nchar);
+
+// Line colour index 1..15 of PLTCOL.
+void pictureColour(int index);
+
+// Dots per inch of a PNG page of width x height inches: 300, less for a
+// page so large that its picture would pass the memory it may take.
+double pngDotsPerInch(double width, double height);
+
+// Start-up values: no file named yet, nothing kept.
+void resetPictureState();
