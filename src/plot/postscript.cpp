@@ -1,6 +1,8 @@
 #include "plot/postscript.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "console/console.h"
@@ -17,8 +19,34 @@ constexpr float kLimitX = 4320.0f, kLimitY = 3456.0f;  // 60 x 48 inches
 Text<16> fileName;
 bool batchOpened = false;
 
+// The header comes before the drawing but must give its extent: the file
+// is kept until the plot ends and written whole.
+std::string kept;
+
+// What the plot marks, in points before any turn of the page.
+struct Ink {
+  double left = 1e30, bottom = 1e30, right = -1e30, top = -1e30;
+  void add(double x, double y, double pad) {
+    left = std::min(left, x - pad);
+    right = std::max(right, x + pad);
+    bottom = std::min(bottom, y - pad);
+    top = std::max(top, y + pad);
+  }
+  bool empty() const { return left > right; }
+};
+Ink ink;
+bool penKnown = false;  // text leaves the current point somewhere in its string
+double penX = 0.0, penY = 0.0;
+
+constexpr double kHalfLine = 1.0;  // of the 2-point line, with round joins
+constexpr float kDefaultRotateWidth = 8.0f;
+// Courier's glyph box, in units of its size; it advances 0.6. Of the
+// printable ASCII only the bar reaches beyond its ascender and descender.
+constexpr double kCourierLeft = -0.023, kCourierBottom = -0.250, kCourierRight = 0.715,
+                 kCourierTop = 0.805, kCourierAdvance = 0.6;
+constexpr double kCourierAscender = 0.629, kCourierDescender = -0.157;
+
 constexpr const char* kProlog[] = {
-    "%!PS-Adobe-1.0",
     "%%Title: MERIDANE Plot",
     "%%Creator: MERIDANE",
     "%%DocumentFonts: Courier",
@@ -44,8 +72,8 @@ constexpr const char* kProlog[] = {
 };
 
 constexpr const char* kTrailer[] = {
-    "% Termination code.", " 2 setlinewidth", " stroke", " showpage", "%%Trailer",
-    "% End of PostScript file.",
+    "% Termination code.", " 2 setlinewidth", " 1 setlinejoin", " stroke", " showpage", "%%Trailer",
+    "% End of PostScript file.", "%%EOF",
 };
 
 void fail(std::string_view message) {
@@ -53,11 +81,55 @@ void fail(std::string_view message) {
   plotDevice.plotFailed = true;
 }
 
-// One line of the file; a refused write stops the plot.
+// One line of the file, kept until the plot ends.
 bool line(std::string_view text) {
-  if (plotRecord(text)) return true;
-  fail("ERROR WRITING THE \".PS\" FILE;");
-  return false;
+  kept += text;
+  kept += "\r\n";
+  return true;
+}
+
+// The width the page is turned by: the one given, but a plot that reaches
+// above the 8 inches offered gets its own height, so nothing falls off.
+float rotateWidth() {
+  float w = plotterPort.rotateWidth;
+  if (w == kDefaultRotateWidth && !ink.empty() && ink.top / 72.0 > w)
+    w = std::min(float(std::ceil(ink.top / 72.0 * 100.0) / 100.0), 99.99f);
+  return w;
+}
+
+std::string number(const char* format, double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, format, v);
+  return buf;
+}
+
+// The header: the comments, the bounding box of what was drawn (on the
+// turned page when the plot is turned), the procedures.
+std::string header() {
+  Ink box = ink;
+  if (plotterPort.rotatePlot && !ink.empty()) {
+    const double w = double(rotateWidth()) * 72.0;
+    box = Ink{w - ink.top, ink.left, w - ink.bottom, ink.right};
+  }
+  std::string h = "%!PS-Adobe-3.0 EPSF-3.0\r\n";
+  if (box.empty()) {
+    h += "%%BoundingBox: 0 0 0 0\r\n";
+  } else {
+    const double l = std::max(box.left, 0.0), b = std::max(box.bottom, 0.0);
+    h += "%%BoundingBox: " + number("%.0f", std::floor(l)) + " " + number("%.0f", std::floor(b)) +
+         " " + number("%.0f", std::ceil(box.right)) + " " + number("%.0f", std::ceil(box.top)) +
+         "\r\n";
+    h += "%%HiResBoundingBox: " + number("%.3f", l) + " " + number("%.3f", b) + " " +
+         number("%.3f", box.right) + " " + number("%.3f", box.top) + "\r\n";
+  }
+  for (const char* t : kProlog) {
+    h += t;
+    h += "\r\n";
+  }
+  if (plotterPort.rotatePlot)
+    h += "% Rotate the plot by 90 degrees.\r\n " + fmtF(rotateWidth(), 5, 2) +
+         " 72 mul 0 t\r\n 90 r\r\n% End rotate code.\r\n";
+  return h;
 }
 
 bool lines(std::initializer_list<std::string_view> texts) {
@@ -66,11 +138,14 @@ bool lines(std::initializer_list<std::string_view> texts) {
   return true;
 }
 
-// A stopped plot gets no trailer, but its file is closed all the same.
+// A stopped plot gets no trailer, but what it drew is written and its
+// file closed all the same.
 void finish() {
   if (!plotDevice.plotFailed)
-    for (const char* t : kTrailer)
-      if (!line(t)) break;
+    for (const char* t : kTrailer) line(t);
+  std::string file = header() + kept;
+  kept.clear();
+  if (!plotWrite(file) || !plotFlush()) fail("ERROR WRITING THE \".PS\" FILE;");
   bool closed = closePlotChannel(false);  // its own words follow
   if (plotDevice.plotFailed) return;  // the user has been told already
   if (!closed) {
@@ -97,12 +172,9 @@ void PLTXY9(float x, float y, int k) {
       d.plotFailed = true;
       return;
     }
-    for (const char* t : kProlog)
-      if (!line(t)) return;
-    if (plotterPort.rotatePlot)
-      lines({"% Rotate the plot by 90 degrees.",
-             " " + fmtF(plotterPort.rotateWidth, 5, 2) + " 72 mul 0 t", " 90 r",
-             "% End rotate code."});
+    kept.clear();
+    ink = Ink{};
+    penKnown = false;
     return;
   }
   if (k == 0) {
@@ -115,8 +187,12 @@ void PLTXY9(float x, float y, int k) {
   ICHINT(x, y);
   if (k == 2) {
     line(position() + " l");
+    if (penKnown) ink.add(penX, penY, kHalfLine);
+    ink.add(d.deviceX, d.deviceY, kHalfLine);
+    penX = d.deviceX, penY = d.deviceY, penKnown = true;
   } else if (k == 3) {
     line(position() + " m");
+    penX = d.deviceX, penY = d.deviceY, penKnown = true;
   } else {
     fail("ILLEGAL PEN CODE " + std::to_string(k) + " IN POSTSCRIPT PLOT");
   }
@@ -136,14 +212,30 @@ void SYMBL9(float x, float y, float height, std::string_view text, float angle, 
   constexpr std::size_t kMaxString = 130;
   std::string s = "(";
   const std::size_t n = nchar > 0 ? std::min(text.size(), std::size_t(nchar)) : 0;
+  std::size_t shown = 0;
+  bool tall = false;
   for (std::size_t i = 0; i < n; ++i) {
     char c = text[i];
+    tall |= c == '|' || static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126;
     bool escaped = c == '(' || c == ')' || c == '\\';
     if (s.size() + (escaped ? 2 : 1) > kMaxString) break;
     if (escaped) s += '\\';
     s += c;
+    ++shown;
   }
   s += ") s";
+
+  // The glyph boxes of the string, scaled, turned and put in place.
+  if (shown > 0) {
+    const double a = double(angle) * 0.0174532925199, c = std::cos(a), sn = std::sin(a);
+    const double right = double(shown - 1) * kCourierAdvance + kCourierRight;
+    for (double u : {kCourierLeft, right})
+      for (double v : {tall ? kCourierBottom : kCourierDescender, tall ? kCourierTop : kCourierAscender}) {
+        const double tx = sx * u, ty = sy * v;
+        ink.add(plotDevice.deviceX + tx * c - ty * sn, plotDevice.deviceY + tx * sn + ty * c, 0.0);
+      }
+  }
+  penKnown = false;
 
   lines({"% Store ctm, draw a string, and restore the ctm.", " stm", "   " + position() + " t",
          "   " + fmtF(angle, 8, 4) + " r", "   " + fmtF(sx, 8, 4) + " " + fmtF(sy, 8, 4) + " sc",

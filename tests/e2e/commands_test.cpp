@@ -109,6 +109,6 @@ TEST(CommandsTest, PlotterWritesAPostScriptFile) {
   ScriptRun run = runScript(kToCommandMode + "plotter is\nAnplotter\nwell1\n");
   std::string ps = run.file("WELL1.PS");
   ASSERT_FALSE(ps.empty()) << run.screen();
-  EXPECT_EQ(ps.rfind("%!PS-Adobe-1.0", 0), 0u);
+  EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
   EXPECT_TRUE(contains(ps, "showpage")) << ps.substr(ps.size() > 200 ? ps.size() - 200 : 0);
 }

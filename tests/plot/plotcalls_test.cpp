@@ -281,7 +281,7 @@ TEST_F(PlotCallsTest, DraftmasterAndPostScriptGetTheirOwnDrivers) {
       {kDraftmasterPlotter, " PLOT\nPLOT\n36,24\n", "PLOT.DMP",
        {"\x1b.Y;SP1;\r\n\x1b.YSP1;\r\n", "PA,PU,-17357,-11231;", "LBAB\x03\r\n", "LT;PU;SP0;AF;"}},
       {kPostScriptPlotter, "PLOT\n", "PLOT.PS",
-       {"%!PS-Adobe-1.0", "  72   72 m", "   (AB) s", " showpage"}},
+       {"%!PS-Adobe-3.0 EPSF-3.0", "  72   72 m", "   (AB) s", " showpage"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.device);

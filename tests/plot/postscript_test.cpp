@@ -6,8 +6,14 @@
 
 namespace {
 
+// The first lines, with the bounding box of what the plot draws.
+std::string header(const std::string& box, const std::string& hiRes = "") {
+  std::string h = "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: " + box + "\r\n";
+  if (!hiRes.empty()) h += "%%HiResBoundingBox: " + hiRes + "\r\n";
+  return h;
+}
+
 const std::string kProlog =
-    "%!PS-Adobe-1.0\r\n"
     "%%Title: MERIDANE Plot\r\n"
     "%%Creator: MERIDANE\r\n"
     "%%DocumentFonts: Courier\r\n"
@@ -34,10 +40,12 @@ const std::string kProlog =
 const std::string kTrailer =
     "% Termination code.\r\n"
     " 2 setlinewidth\r\n"
+    " 1 setlinejoin\r\n"
     " stroke\r\n"
     " showpage\r\n"
     "%%Trailer\r\n"
-    "% End of PostScript file.\r\n";
+    "% End of PostScript file.\r\n"
+    "%%EOF\r\n";
 
 }  // namespace
 
@@ -56,7 +64,13 @@ TEST_F(PostScriptTest, PlotIsOnePathWithTextInBetween) {
   PLTXY9(0, 0, 0);
   EXPECT_FALSE(plotChannelOpen());
   EXPECT_FALSE(plotDevice.plotFailed);
-  EXPECT_EQ(fileOnC("PLOT.PS"), kProlog +
+  // The box: the lines 1 point either side (the line is 2 wide, with round
+  // joins), from the move at 36, 36 to the page's edge at 4320, 0; above
+  // them the Courier glyphs of "f(x)" at 72, 144 scaled 10.32 x 12: top
+  // 144 + 0.629 (the ascender) x 12 = 151.548. The box stops at the page's
+  // edge.
+  EXPECT_EQ(fileOnC("PLOT.PS"), header("35 0 4321 152", "35.000 0.000 4321.000 151.548") +
+                                    kProlog +
                                     "  72   72 m\r\n"
                                     " 144  108 l\r\n"
                                     "  72   72 l\r\n"
@@ -82,18 +96,37 @@ TEST_F(PostScriptTest, PlotIsOnePathWithTextInBetween) {
                                     kTrailer);
 }
 
-TEST_F(PostScriptTest, RotatedPlotTurnsThePage) {
-  plotterPort.rotatePlot = true;
-  plotterPort.rotateWidth = 8.5f;
-  keys("TURNED\n");
-  PLTXY9(0, 0, 1);
-  PLTXY9(0, 0, 0);
-  EXPECT_EQ(fileOnC("TURNED.PS"), kProlog +
-                                      "% Rotate the plot by 90 degrees.\r\n"
-                                      "  8.50 72 mul 0 t\r\n"
-                                      " 90 r\r\n"
-                                      "% End rotate code.\r\n" +
-                                      kTrailer);
+TEST_F(PostScriptTest, RotatedPlotTurnsThePageAndItsBox) {
+  const struct {
+    float width, top;  // rotation width, highest line of the plot (inches)
+    const char* box;
+    const char* translation;
+  } cases[] = {
+      // A line from (1, 1) to (2, top) inches, 1 point wide either side:
+      // x 71..145, y 71..72 top + 1, turned: x' = 72 width - y, y' = x.
+      {8.5f, 3.0f, "395 71 541 145", "  8.50"},
+      // Above the 8 inches offered: turned by its own height (584.2
+      // points, 8.12 inches), so that its top stays on the paper.
+      {8.0f, 8.1f, "0 71 514 145", "  8.12"},
+      // A width the user gave is kept, whatever falls off.
+      {7.0f, 8.1f, "0 71 433 145", "  7.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.translation);
+    plotterPort.rotatePlot = true;
+    plotterPort.rotateWidth = c.width;
+    keys("TURNED\n");
+    PLTXY9(0, 0, 1);
+    PLTXY9(1, 1, 3);
+    PLTXY9(2, c.top, 2);
+    PLTXY9(0, 0, 0);
+    std::string out = fileOnC("TURNED.PS");
+    EXPECT_EQ(out.rfind(header(c.box), 0), 0u) << out.substr(0, 80);
+    EXPECT_NE(out.find("% Rotate the plot by 90 degrees.\r\n" + std::string(c.translation) +
+                       " 72 mul 0 t\r\n 90 r\r\n% End rotate code.\r\n"),
+              std::string::npos)
+        << out;
+  }
 }
 
 TEST_F(PostScriptTest, TextStringsAreEscapedAndCut) {
@@ -123,13 +156,15 @@ TEST_F(PostScriptTest, IllegalPenCodeStopsThePlotUntilTheNext) {
   SYMBL9(1, 1, 0.1f, "X", 0.0f, 1);
   PLTXY9(0, 0, 0);
   EXPECT_FALSE(plotChannelOpen());
-  EXPECT_EQ(fileOnC("BAD.PS"), kProlog + "  72   72 m\r\n");
+  // What was drawn before the stop is written, with no trailer.
+  EXPECT_EQ(fileOnC("BAD.PS"), header("0 0 0 0") + kProlog + "  72   72 m\r\n");
 
   PLTXY9(0, 0, 1);
   EXPECT_FALSE(plotDevice.plotFailed);
   PLTXY9(1, 1, 2);
   PLTXY9(0, 0, 0);
-  EXPECT_EQ(fileOnC("GOOD.PS"), kProlog + "  72   72 l\r\n" + kTrailer);
+  EXPECT_EQ(fileOnC("GOOD.PS"),
+            header("71 71 73 73", "71.000 71.000 73.000 73.000") + kProlog + "  72   72 l\r\n" + kTrailer);
 }
 
 TEST_F(PostScriptTest, EscapeAtTheNameWritesNothing) {
@@ -143,16 +178,17 @@ TEST_F(PostScriptTest, EscapeAtTheNameWritesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(driveC()));
 }
 
-TEST_F(PostScriptTest, FailingWriteStopsThePlot) {
-  // A device that takes nothing: the error shows once the buffer goes out.
+TEST_F(PostScriptTest, FailingWriteIsReportedWhenThePlotEnds) {
+  // A device that takes nothing. The file goes out whole at the end, its
+  // header needing the plot's extent: that is where the error shows.
   setEnv("VARNOK_COM1", "/dev/full");
   auto& k = keys("COM1\n{ENTER}");
   PLTXY9(0, 0, 1);
   ASSERT_TRUE(plotChannelOpen());
-  for (int i = 0; i < 1000 && !plotDevice.plotFailed; ++i) PLTXY9(1, 1, 2);
+  for (int i = 0; i < 1000; ++i) PLTXY9(1, 1, 2);
+  PLTXY9(0, 0, 0);  // closed without a second message
   EXPECT_TRUE(plotDevice.plotFailed);
   EXPECT_NE(shotWith(k, "ERROR WRITING THE \".PS\" FILE"), nullptr);
-  PLTXY9(0, 0, 0);  // closed without a second message
   EXPECT_FALSE(plotChannelOpen());
   EXPECT_EQ(shotWith(k, "ERROR CLOSING"), nullptr);
 }
