@@ -28,7 +28,7 @@ constexpr double kPngMaxPixels = 64.0e6;  // 256 MB of picture at most
 // The stroke font's capitals are 6 of its 7 units high; DejaVu Sans's
 // capitals are 0.729 of its size. Letters advance 6 units.
 constexpr double kFontPerHeight = (6.0 / 7.0) / 0.729;
-constexpr double kAdvancePerHeight = 6.0 / 7.0;
+constexpr double kAdvancePerHeight = 6.0 / 7.0;  // of the stroke font
 constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr const char* kSvgFontFamily = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
 
@@ -128,18 +128,37 @@ struct Box {
   bool empty() const { return left > right; }
 };
 
-// What the plot holds: its lines and the boxes of its labels.
+void selectFont(cairo_t* cr, double size) {
+  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  // Unhinted metrics: a label is as wide on every page and at every size.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
+// What the plot holds: its lines and the inked boxes of its labels.
 Box extent() {
   Box b;
   for (const Path& p : P.paths)
     for (Point q : p.points) b.add(q.x, q.y);
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
   for (const Label& l : P.labels) {
-    const double a = l.angle * 0.01745329, s = std::sin(a), c = std::cos(a);
-    const double w = double(l.text.size()) * kAdvancePerHeight * l.height;
-    const double lo = -2.0 / 7.0 * l.height, hi = l.height;
-    for (double along : {0.0, w})
-      for (double up : {lo, hi}) b.add(l.x + along * c - up * s, l.y + along * s + up * c);
+    // Measured in points, where the font's metrics are made for.
+    selectFont(cr, l.height * kFontPerHeight * 72.0);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, l.text.c_str(), &e);
+    const double a = l.angle * 0.0174532925199, s = std::sin(a), c = std::cos(a);
+    for (double along : {e.x_bearing, e.x_bearing + e.width})
+      for (double down : {e.y_bearing, e.y_bearing + e.height}) {
+        const double u = along / 72.0, v = -down / 72.0;
+        b.add(l.x + u * c - v * s, l.y + u * s + v * c);
+      }
   }
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
   if (b.empty()) b.add(0.0, 0.0);
   b.left -= kMargin;
   b.bottom -= kMargin;
@@ -179,8 +198,7 @@ void draw(cairo_t* cr, const Page& page, bool withText) {
   if (!withText) return;
   for (const Label& l : P.labels) {
     setColour(cr, l.colour);
-    cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, l.height * kFontPerHeight * page.scale);
+    selectFont(cr, l.height * kFontPerHeight * page.scale);
     cairo_save(cr);
     cairo_move_to(cr, page.x(l.x), page.y(l.y));
     cairo_rotate(cr, -l.angle * 0.0174532925199);

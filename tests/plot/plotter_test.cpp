@@ -305,3 +305,48 @@ TEST_F(PlotterTest, SerialPortIsOpenedByName) {
   EXPECT_FALSE(plotChannelOpen());
   EXPECT_TRUE(plotWrite("PA;"));
 }
+
+TEST_F(PlotterTest, PictureFilesFollowPostScriptInTheMenuAndTheDefaultsFile) {
+  const struct {
+    const char* key;
+    int16_t device;
+  } cases[] = {{"B", kSvgPlotter}, {"C", kPdfPlotter}, {"D", kPngPlotter}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    resetPlotterState();
+    defaultsRecord = DefaultsRecord{};
+    // No rotation question: nothing else is asked.
+    auto& k = keys(c.key);
+    Text<16> port("X");
+    EXPECT_EQ(IPLSET(true, port), c.device);
+    EXPECT_TRUE(k.exhausted());
+    EXPECT_TRUE(port.isBlank());
+    const ScreenShot* menu = shotWith(k, "CURRENT SUPPORTED PLOTTERS ARE AS FOLLOWS:");
+    ASSERT_NE(menu, nullptr);
+    // Each line of the box under the one before it, the old ones unchanged.
+    const char* lines[] = {"   9 - GEOSOFT Neutral plot file   ",
+                           "   A - Postscript compatible plot file",
+                           "   B - SVG plot file (.SVG)",
+                           "   C - PDF plot file (.PDF)",
+                           "   D - PNG picture file (.PNG)",
+                           "   <esc> - Null Device - Abort Plot"};
+    int row = -1;
+    for (const char* line : lines) {
+      int found = -1;
+      for (int r = row + 1; r < 25 && found < 0; ++r)
+        if (menu->row(r).find(line) != std::string::npos) found = r;
+      EXPECT_GT(found, row) << line;
+      row = found;
+    }
+
+    // The next run takes the device from the defaults file, menu unseen.
+    DefaultsRecord stored = storedDefaults();
+    EXPECT_EQ(stored.defaultPlotter, c.device);
+    resetPlotterState();
+    defaultsRecord = stored;
+    defaultsRecord.defaultsLoaded = true;
+    auto& again = keys("");
+    EXPECT_EQ(IPLSET(false, port), c.device);
+    EXPECT_EQ(shotWith(again, "CURRENT SUPPORTED PLOTTERS"), nullptr);
+  }
+}

@@ -1,0 +1,165 @@
+#include "plot/pictures.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <vector>
+
+#include "console/console.h"
+#include "plot/hardcopy_fixture.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Rgb& c) {
+  return o << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+// A PNG decoded by libpng, with the resolution of its pHYs chunk.
+struct Decoded {
+  int width = 0, height = 0;
+  double dotsPerInch = 0.0;
+  std::vector<uint8_t> rgb;
+  Rgb at(int x, int y) const {
+    const uint8_t* p = &rgb[std::size_t((y * width + x) * 3)];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+Decoded decodePng(const std::string& bytes) {
+  Decoded d;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return d;
+  image.format = PNG_FORMAT_RGB;
+  d.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, d.rgb.data(), 0, nullptr)) return d;
+  d.width = int(image.width);
+  d.height = int(image.height);
+  // pHYs: 4 bytes per unit in X, 4 in Y, unit 1 = metre.
+  std::size_t at = bytes.find("pHYs");
+  if (at != std::string::npos && at + 13 <= bytes.size() && bytes[at + 12] == 1) {
+    uint32_t perMetre = 0;
+    for (int i = 0; i < 4; ++i) perMetre = perMetre << 8 | uint8_t(bytes[at + 4 + std::size_t(i)]);
+    d.dotsPerInch = perMetre * 0.0254;
+  }
+  return d;
+}
+
+int count(const std::string& hay, const std::string& needle) {
+  int n = 0;
+  for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+class PicturesTest : public HardcopyTest {
+ protected:
+  void SetUp() override {
+    HardcopyTest::SetUp();
+    resetPictureState();
+  }
+};
+
+TEST_F(PicturesTest, PngLinesTakeTheScreensColoursOnWhite) {
+  keys("DLINES\n");
+  PLOTXY(0.0f, 1.0f, 1);  // hardcopy only: the menu, then the name
+  PLOTXY(1.0f, 1.0f, 3);
+  PLOTXY(3.0f, 2.0f, 2);  // white on the screen: black
+  PLTCOL(4);              // light blue
+  PLOTXY(3.0f, 1.0f, 2);
+  PLTCOL(6);              // light cyan on the screen: black
+  PLOTXY(1.0f, 1.0f, 2);
+  PLTCOL(9);              // yellow
+  PLOTXY(1.0f, 2.0f, 2);
+  PLOTXY(0.0f, 0.0f, 0);
+  EXPECT_FALSE(plotChannelOpen());
+
+  Decoded png = decodePng(fileOnC("LINES.PNG"));
+  // Lines from 1 to 3 inches across and 1 to 2 up, a quarter inch round
+  // them, at 300 dots per inch; the page's top left is (0.75, 2.25).
+  EXPECT_EQ(png.width, 750);
+  EXPECT_EQ(png.height, 450);
+  EXPECT_NEAR(png.dotsPerInch, 300.0, 0.01);
+  auto pixel = [&](double x, double y) {
+    return png.at(int((x - 0.75) * 300.0), int((2.25 - y) * 300.0));
+  };
+  const Rgb black{0, 0, 0}, white{255, 255, 255};
+  EXPECT_EQ(pixel(2.0, 1.5), black);
+  EXPECT_EQ(pixel(3.0, 1.5), (Rgb{85, 85, 255}));
+  EXPECT_EQ(pixel(2.0, 1.0), black);
+  EXPECT_EQ(pixel(1.0, 1.5), (Rgb{255, 255, 85}));
+  EXPECT_EQ(pixel(2.5, 1.2), white);
+  EXPECT_EQ(pixel(0.8, 2.2), white);
+}
+
+TEST_F(PicturesTest, SvgLabelIsTextOnceAndMarkersAreStrokes) {
+  keys("BLABEL\n");
+  PLOTXY(0.0f, 1.0f, 1);
+  PLOTXY(1.0f, 1.0f, 3);
+  PLOTXY(4.0f, 3.0f, 2);
+  // Four passes on paper pens and on the screen; one text element here.
+  SYMBOL(1.0f, 2.0f, 0.2f, "  a<b&c  ", 30.0f, 9);
+  SYMBOL(2.0f, 2.0f, 0.1f, "\x01", 0.0f, -1);  // the octagon marker
+  PLOTXY(0.0f, 0.0f, 0);
+  const std::string svg = fileOnC("LABEL.SVG");
+  ASSERT_EQ(svg.rfind("<?xml", 0), 0u) << svg.substr(0, 200);
+  EXPECT_EQ(count(svg, "<text"), 1) << svg;
+  // The blanks before it move it on by the stroke font's two letters.
+  EXPECT_NE(svg.find(">a&lt;b&amp;c</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("rotate(-30.000 "), std::string::npos);
+  EXPECT_NE(svg.find("font-family=\"DejaVu Sans"), std::string::npos);
+  // 0.2 inch stroke letters have capitals of 6/7 of it: the font whose
+  // capitals are 0.729 of its size is 0.235 inch, 16.931 points.
+  EXPECT_NE(svg.find("font-size=\"16.931\""), std::string::npos) << svg;
+  // The line and the marker's eight sides (in one or more paths).
+  EXPECT_GE(count(svg, "<path"), 2);
+}
+
+TEST_F(PicturesTest, FileNamingFailuresAndTheLastFileWritten) {
+  // Esc at the name: no file, no message.
+  auto& k = keys("C{ESC}");
+  PLOTXY(0.0f, 1.0f, 1);
+  PLOTXY(1.0f, 1.0f, 2);
+  SYMBOL(1.0f, 1.0f, 0.1f, "X", 0.0f, 1);
+  PLOTXY(0.0f, 0.0f, 0);
+  EXPECT_FALSE(plotChannelOpen());
+  EXPECT_EQ(shotWith(k, "ERROR"), nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(driveC()));
+
+  // A device that takes nothing: told when the picture goes out.
+  setEnv("VARNOK_COM1", "/dev/full");
+  auto& full = keys("COM1\n{ENTER}");
+  PLOTXY(0.0f, 1.0f, 1);
+  PLOTXY(1.0f, 1.0f, 2);
+  PLOTXY(0.0f, 0.0f, 0);
+  EXPECT_TRUE(plotDevice.plotFailed);
+  EXPECT_NE(shotWith(full, "ERROR WRITING THE \".PDF\" FILE"), nullptr);
+  EXPECT_EQ(shotWith(full, "ERROR CLOSING"), nullptr);
+  EXPECT_FALSE(plotChannelOpen());
+
+  // The next plot shows the file written last and starts clean.
+  auto& next = keys("GOOD\n");
+  PLOTXY(0.0f, 1.0f, 1);
+  EXPECT_FALSE(plotDevice.plotFailed);
+  PLOTXY(0.0f, 0.0f, 0);
+  EXPECT_NE(shotWith(next, " LAST PLOT FILE WRITTEN WAS COM1"), nullptr);
+  EXPECT_EQ(fileOnC("GOOD.PDF").rfind("%PDF-", 0), 0u);
+}
+
+TEST_F(PicturesTest, PngResolutionKeepsHugePagesInMemory) {
+  const struct {
+    double width, height, dpi;
+  } cases[] = {
+      {10.5, 8.4, 300.0},
+      {26.0, 26.0, 300.0},   // 60.8 million dots
+      {36.0, 24.0, 272.0},   // sqrt(64e6 / 864) = 272.2
+      {60.5, 48.5, 147.0},   // the largest page: sqrt(64e6 / 2934.25) = 147.7
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pngDotsPerInch(c.width, c.height), c.dpi) << c.width << " x " << c.height;
+}
