@@ -156,7 +156,7 @@ Bounds bounds(const std::vector<Spot>& s) {
 constexpr double kScreenDotsX = 62.16, kScreenDotsY = 46.9;
 constexpr double kMargin = 0.25;
 
-struct Picture {
+struct PlotPicture {
   Image image;
   double dotsPerInch = 0;
   double pageWidth = 0, pageHeight = 0;  // inches, as the file states them
@@ -164,8 +164,8 @@ struct Picture {
 };
 
 // The file through its independent reader; empty image when it refused it.
-Picture readPicture(const std::string& format, const fs::path& file) {
-  Picture pic;
+PlotPicture readPlotFile(const std::string& format, const fs::path& file) {
+  PlotPicture pic;
   const fs::path png = file.string() + ".render";
   int status = -1;
   if (format == "SVG") {
@@ -237,7 +237,7 @@ TEST(PictureFilesTest, PlotsAndPlatesMatchTheScreen) {
       ScriptRun run = runScript(kToCommandMode + r.screenKeys + r.plotterKeys);
       const fs::path file = run.dir / r.file;
       ASSERT_TRUE(fs::exists(file)) << run.screen();
-      Picture pic = readPicture(f.ext, file);
+      PlotPicture pic = readPlotFile(f.ext, file);
       ASSERT_GT(pic.image.width, 0) << "the reader refused " << r.file;
       const double dpi = pic.dotsPerInch;
 
