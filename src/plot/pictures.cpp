@@ -322,7 +322,7 @@ void finish() {
     if (!render(format, bytes) || !plotWrite(bytes) || !plotFlush())
       fail("ERROR WRITING THE " + fileKind(format) + " FILE;");
   }
-  const bool closed = closePlotChannel();
+  const bool closed = closePlotChannel(false);  // its own words follow
   P.paths.clear();
   P.labels.clear();
   if (plotDevice.plotFailed) return;  // the user has been told already
