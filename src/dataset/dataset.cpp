@@ -1,5 +1,8 @@
 #include "dataset/dataset.h"
 
+#include <algorithm>
+#include <string>
+
 #include "console/console.h"
 
 WellInfo wellInfo;
@@ -34,11 +37,33 @@ bool acceptObservations() {
     a.fitHead(i) = obsTable.obsHead(i);
     // "> 0" also turns away NaN.
     if (!(obsTable.obsHead(i) > 0.0f) || !(obsTable.obsTime(i) > 0.0f)) {
-      MSGINF("BOTH TIME AND HEAD VALUES MUST BE POSITIVE; PRESS ANY KEY TO CONTINUE EDITING");
+      // Not a lock: the points that are not positive can be left out.
+      int bad = 0;
+      for (int j = 1; j <= n; ++j) bad += !(obsTable.obsHead(j) > 0.0f) || !(obsTable.obsTime(j) > 0.0f);
+      std::string box = "BOTH TIME AND HEAD VALUES MUST BE POSITIVE; PRESS ANY KEY TO CONTINUE EDITING";
+      if (bad < n)
+        box += "; <F1> LEAVES OUT THE " + std::to_string(bad) + (bad == 1 ? " POINT THAT IS NOT" : " POINTS THAT ARE NOT");
+      MSGINF(box);
       return false;
     }
   }
   a.fitCount = int16_t(n);
+  return true;
+}
+
+bool leaveOutNonPositive() {
+  ObservationTable& t = obsTable;
+  int n = std::min<int>(t.obsCount, kMaxObservations), kept = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (!(t.obsHead(i) > 0.0f) || !(t.obsTime(i) > 0.0f)) continue;
+    ++kept;
+    t.obsTime(kept) = t.obsTime(i);
+    t.obsHead(kept) = t.obsHead(i);
+    t.obsCalc(kept) = t.obsCalc(i);
+    t.obsMasked(kept) = t.obsMasked(i);
+  }
+  if (kept == 0) return false;
+  t.obsCount = int16_t(kept);
   return true;
 }
 

@@ -163,6 +163,9 @@ void rebuildActive();
 // information box and returns false (the caller goes back to the worksheet);
 // true when every point passed. Clears modelCurrent; fitCalc is not touched.
 bool acceptObservations();
+// Leave out the points whose time or head is not positive (the box above
+// offers it with F1); false when none would be left.
+bool leaveOutNonPositive();
 
 // Every record of this file back to its start-up contents (active set rebuilt).
 void resetDatasetState();

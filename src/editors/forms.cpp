@@ -354,6 +354,11 @@ void editDataSequence() {
     CLRSCR();
     t.obsCount = counts[0];
     if (acceptObservations()) break;
+    // F1 on the refusal: the points that are not positive go, the rest stays.
+    if (lastScanCode == 0x3B && leaveOutNonPositive()) {
+      counts[0] = counts[1] = t.obsCount;
+      if (acceptObservations()) break;
+    }
   }
   statusFlags.modelCurrent = false;
   statusFlags.resolutionCurrent = false;

@@ -162,6 +162,22 @@ TEST_F(FormsTest, EditDataSendsBadColumnsBackWithTheDataKept) {
   EXPECT_FALSE(statusFlags.resolutionCurrent);
 }
 
+// A negative tail does not lock the sheet: F1 on the refusal leaves those
+// points out; any other key goes back to editing, as before.
+TEST_F(FormsTest, PointsThatAreNotPositiveCanBeLeftOut) {
+  obsTable.obsHead(20) = 0.0f;
+  obsTable.obsHead(21) = -0.01f;
+  auto& k = keys("{END}{END} {END}{F1}");
+  editDataSequence();
+  EXPECT_TRUE(k.exhausted());
+  bool offered = false;
+  for (const auto& shot : k.shots) offered = offered || contains(all(shot), "<F1> LEAVES OUT THE 2 POINTS THAT ARE NOT");
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(obsTable.obsCount, 19);
+  EXPECT_EQ(activeObs.fitCount, 19);
+  EXPECT_FLOAT_EQ(activeObs.fitHead(19), 0.075f);
+}
+
 TEST_F(FormsTest, WorksheetColumnsTitledByTheCurveUnits) {
   unitSettings.curveTimeUnit = 3;
   unitSettings.curveDistanceUnit = 4;
