@@ -10,20 +10,26 @@ ConsoleState consoleState;
 
 namespace console_detail {
 
+namespace {
+// Rows a graphics page has beyond the program's 25 (VGA 640 x 480: 5, the
+// 800 x 600 page 12, 1024 x 768 23): the bottom rows 19..24 move down by
+// as many, into the band the plot leaves free for them.
+int extraRows() {
+  if (consoleState.screenMode == 2 || consoleState.screenMode == 0xFF) return 0;
+  const vpc::Video& v = vpc::video();
+  return v.graphics() && v.rows() > 25 ? v.rows() - 25 : 0;
+}
+}  // namespace
+
 int mapRow(int row) {
-  switch (consoleState.screenMode) {
-    case 0x12: return row >= 19 ? row + 5 : row;
-    case 0xFF: return row * 2;
-    default: return row;
-  }
+  if (consoleState.screenMode == 0xFF) return row * 2;
+  return row >= 19 ? row + extraRows() : row;
 }
 
 int unmapRow(int row) {
-  switch (consoleState.screenMode) {
-    case 0x12: return row >= 24 ? row - 5 : row;
-    case 0xFF: return row / 2;
-    default: return row;
-  }
+  if (consoleState.screenMode == 0xFF) return row / 2;
+  int extra = extraRows();
+  return row >= 19 + extra ? row - extra : row;
 }
 
 bool drawnText() { return consoleState.screenMode == 0xFA; }

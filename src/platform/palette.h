@@ -14,9 +14,10 @@ inline constexpr Rgb kPalette[16] = {
     {170, 85, 0},  {170, 170, 170}, {85, 85, 85},  {85, 85, 255}, {85, 255, 85},  {85, 255, 255},
     {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
 
-// Colour of a page pixel: a monochrome (Hercules) page shows its lit pixels white.
-inline constexpr Rgb pageColour(bool hercules, uint8_t index) {
-  return kPalette[(hercules && index == 1) ? 15 : (index & 0x0F)];
+// Colour of a page pixel: a monochrome page (ModeInfo::monochrome) shows
+// its lit pixels white.
+inline constexpr Rgb pageColour(bool monochrome, uint8_t index) {
+  return kPalette[(monochrome && index != 0) ? 15 : (index & 0x0F)];
 }
 
 }  // namespace vpc

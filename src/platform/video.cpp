@@ -23,14 +23,17 @@ ModeInfo modeInfo(int code) {
     case 0: case 1: m.cols = 40; m.rows = 25; break;
     case 2: case 3: case 7: m.cols = 80; m.rows = 25; break;
     case 4: case 5: case 0x0D: gfx(320, 200, 8, 8); break;
-    case 6: case 0x0E: gfx(640, 200, 8, 8); break;
-    case 0x0F: case 0x10: gfx(640, 350, 8, 14); break;
+    case 6: gfx(640, 200, 8, 8); m.monochrome = true; break;
+    case 0x0E: gfx(640, 200, 8, 8); break;
+    case 0x0F: gfx(640, 350, 8, 14); m.monochrome = true; break;
+    case 0x10: gfx(640, 350, 8, 14); break;
     case 0x11: case 0x12: gfx(640, 480, 8, 16); break;
     // The 400-line cards keep an 8 x 8 cell: 50 text rows, the doubled grid.
-    case 0x40: case 0x74: case 0xFF: gfx(640, 400, 8, 8); break;
+    case 0x40: case 0x74: gfx(640, 400, 8, 8); m.monochrome = true; break;
+    case 0xFF: gfx(640, 400, 8, 8); break;
     case 0x5B: gfx(800, 600, 8, 16); break;
     case 0x5F: gfx(1024, 768, 8, 16); break;
-    case 0xFA: gfx(720, 348, 8, 14); m.hercules = true; break;
+    case 0xFA: gfx(720, 348, 8, 14); m.hercules = m.monochrome = true; break;
     default: gfx(640, 480, 8, 16); break;
   }
   return m;

@@ -20,6 +20,9 @@ struct ModeInfo {
   int rows = 25, cols = 80;   // text grid (BIOS character cells)
   int cellW = 8, cellH = 16;  // font cell used for text in graphics pages
   bool hercules = false;
+  // One bit a pixel (CGA 640 x 200, mono EGA, the 400-line cards, Hercules):
+  // a set pixel is the foreground, white.
+  bool monochrome = false;
 };
 
 // Look up the geometry the BIOS used for a mode code (low byte). Unknown

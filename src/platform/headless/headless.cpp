@@ -221,7 +221,7 @@ bool savePng(const std::filesystem::path& file, const std::vector<uint8_t>& page
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color pal[16];
   for (int i = 0; i < 16; ++i) {
-    Rgb c = pageColour(v.mode().hercules, uint8_t(i));
+    Rgb c = pageColour(v.mode().monochrome, uint8_t(i));
     pal[i].red = c.r;
     pal[i].green = c.g;
     pal[i].blue = c.b;

@@ -380,7 +380,7 @@ class SymbolPresenter : public PresenterBase {
       halfBlockCells(picture_, v.mode().width, v.mode().height, cells_);
     for (size_t i = 0; i < cells_.size(); ++i)
       if (text_[i].cp != 0) cells_[i] = text_[i];
-    if (v.mode().hercules) {
+    if (v.mode().monochrome) {
       // Monochrome: lit pixels are white, as in every picture of the page.
       for (SymbolCell& cell : cells_) {
         if (cell.fg == 1) cell.fg = 15;
@@ -524,7 +524,7 @@ class KittyPresenter : public PresenterBase {
       resample(page, v.mode().width, v.mode().height, w, h, scaled_);
     else
       scaled_ = page;
-    hercules_ = v.mode().hercules;
+    hercules_ = v.mode().monochrome;
     if (!full && shown_ && main_.size() == scaled_.size() && w == mainW_) {
       CellRect r = changedCells(main_, scaled_, w, h, kRows);
       if (r.empty()) {
@@ -672,7 +672,7 @@ class SixelPresenter : public PresenterBase {
     imageSize(v, cell, rows, w, h);
     h -= h % 6;  // whole sixel bands, none hanging below the area
     resample(page, v.mode().width, v.mode().height, w, h, scaled_);
-    bool hercules = v.mode().hercules;
+    bool hercules = v.mode().monochrome;
     if (!full && known && shown_.size() == scaled_.size() && w == shownW_) {
       CellRect r = changedCells(shown_, scaled_, w, h, rows);
       if (r.empty()) return;
