@@ -164,7 +164,8 @@ bool confirmEnd() {
   bool yes = false;
   GETANS(24, 42, yes);
   if (!yes) {
-    PUTSTR(24, 42, "   ");
+    // The question is longer than the help row it gives back.
+    CLRLIN(24);
     helpRows();
     return false;
   }

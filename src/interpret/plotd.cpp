@@ -161,10 +161,9 @@ void PLOTD(bool hardcopy, bool screen, bool endPlot, bool caption, float reserve
   if (plateMode) {
     bool escaped = false;
     GETWIN(hardcopy, escaped);
-    if (escaped) {
-      CLRSCR();
-      return;
-    }
+    // The form goes either way: the plot-file questions start on a clean screen.
+    CLRSCR();
+    if (escaped) return;
   }
 
   LKILL(1);

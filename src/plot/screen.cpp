@@ -360,6 +360,8 @@ void PLOTI(int ix, int iy, int ipen) {
     d.videoMode = 0;
   } else if (ipen == 1) {
     d.lineColour = 15;
+    // A new picture's text starts white, whatever the last one left.
+    setGraphicsTextColour(15);
     S.lastX = S.lastY = 0;
     startGraphics();
     if (defaultsRecord.mouseEnabled) mouseReset();

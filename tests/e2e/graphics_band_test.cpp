@@ -67,3 +67,41 @@ TEST(GraphicsBandTest, InterpretTextStaysInTheBottomBandOnEveryCard) {
     }
   }
 }
+
+namespace {
+
+// Pixels of text rows first..last (14 pixels each on the EGA card) that differ.
+int bandDifference(const Picture& a, const Picture& b, int first, int last) {
+  int n = 0;
+  for (int y = 14 * first; y < 14 * (last + 1); ++y)
+    for (int x = 0; x < a.width; ++x) n += a.at(x, y) != b.at(x, y);
+  return n;
+}
+
+const std::string kSlopePick = kToCommandMode + "edit model\n2\ninterpret\n\n3";
+
+}  // namespace
+
+// What a question or a pick leaves behind on the EGA card: the help row
+// comes back whole after N, and MASK's key menu looks as it does after a
+// fresh start, not in the colour the pick left.
+TEST(GraphicsBandTest, SlopePickAndMaskLeaveNoText) {
+  ScriptRun pick = runScript(kSlopePick + "{SNAP pick}{END}{SNAP ask}n\n{SNAP no}{END}y\n mask\n{SNAP mask}");
+  ASSERT_TRUE(contains(pick.screen("ask"), "DO YOU REALLY WANT TO END THIS PICK?")) << pick.screen("ask");
+  EXPECT_EQ(pick.row(24, "no"), "Use CURSOR PAD to move or end") << pick.screen("no");
+  EXPECT_EQ(bandDifference(pick.picture("pick"), pick.picture("no"), 24, 24), 0);
+
+  ScriptRun fresh = runScript(kToCommandMode + "edit model\n2\nmask\n3{SNAP mask}");
+  ASSERT_TRUE(contains(fresh.screen("mask"), "M --> Mask Point")) << fresh.screen("mask");
+  EXPECT_EQ(pick.row(22, "mask"), fresh.row(22, "mask")) << pick.screen("mask");
+  EXPECT_EQ(bandDifference(pick.picture("mask"), fresh.picture("mask"), 22, 24), 0);
+}
+
+// PLOTTER PLATE: the plot-file name is asked on a clean screen, not over
+// the plate form's last rows.
+TEST(GraphicsBandTest, PlotFileNameAfterThePlateForm) {
+  ScriptRun run = runScript(kToCommandMode + "plotter is\nAnplotter plate\n{END} {SNAP name}");
+  ASSERT_TRUE(contains(run.screen("name"), "ENTER NAME OF PLOT FILE")) << run.screen("name");
+  EXPECT_FALSE(contains(run.screen("name"), "Plate Label is")) << run.screen("name");
+  EXPECT_FALSE(contains(run.screen("name"), "Use CURSOR PAD to move or end")) << run.screen("name");
+}
