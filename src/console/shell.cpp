@@ -14,6 +14,7 @@
 
 #include "console/break.h"
 #include "console/console.h"
+#include "console/lines.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "console/statement.h"
@@ -22,9 +23,12 @@ extern char** environ;
 
 namespace {
 
-// Standard output and standard error are the screen.
+// Standard output and standard error are the screen, by way of CON, so
+// that a run without a screen has them too.
+void put(char c) { consoleChannel().put(static_cast<uint8_t>(c)); }
+
 void out(std::string_view s) {
-  for (char c : s) PUTCH(static_cast<unsigned char>(c));
+  for (char c : s) put(c);
 }
 
 // A command's output on the screen: host line ends become CR LF, tabs go
@@ -32,15 +36,15 @@ void out(std::string_view s) {
 void teletype(std::string_view s) {
   for (char c : s) {
     if (c == '\n') {
-      PUTCH(13);
-      PUTCH(10);
+      put('\r');
+      put('\n');
     } else if (c == '\t') {
       int row, col;
       GETCUR(row, col);
-      do PUTCH(' ');
+      do put(' ');
       while (++col % 8 != 0 && col < 80);
     } else {
-      PUTCH(static_cast<unsigned char>(c));
+      put(c);
     }
   }
 }

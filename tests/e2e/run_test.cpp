@@ -197,6 +197,9 @@ TEST_F(RunTest, QuestionsTakeTheirAnswersOrTheirDefaults) {
        " FILE EXISTS. DO YOU WANT TO WRITE OVER IT?Y\n"},
       {"write\n> B.TXT\nwrite\n> B.TXT\n", 1,
        "varnok: T.CMD:3: write: no answer to \"FILE EXISTS. DO YOU WANT TO WRITE OVER IT?\"\n", ""},
+      // SHELL takes its command lines, its output is output of the run.
+      {"shell\n> echo hello\n> exit\n", 0, "", "C:\\=>echo hello\nhello\n"},
+      {"shell\n", 1, "varnok: T.CMD:1: shell: no answer to \"C:\\=>\"\n", ""},
       // PRINTER IS shows the name it keeps on an empty answer.
       {"printer is\nprinter\n", 0, "", " ENTER NAME OF PRINTER/FILE (PRN             ):\n"},
       {"printer is\n> REPORT.TXT\nprinter\n", 0, "",
