@@ -299,4 +299,40 @@ TEST_F(FormsTest, FixAndEditModelCommands) {
   EXPECT_FALSE(statusFlags.resolutionCurrent);
 }
 
+// Model 5: the chooser starts it isotropic with Kz/Kr held; the editor has
+// its three parameters and, below them, the top boundary that Enter toggles.
+TEST_F(FormsTest, PartiallyPenetratingWellParametersAndTop) {
+  modelParams.param(3) = 2.5f;
+  auto& k = keys("5\n2E-4{DOWN}3E-6{DOWN}{DOWN}\n{END}");
+  MODEFS();
+  EXPECT_EQ(modelParams.modelType, kKgsModel);
+  EXPECT_EQ(modelParams.paramCount, 3);
+  EXPECT_FLOAT_EQ(modelParams.param(1), 2e-4f);
+  EXPECT_FLOAT_EQ(modelParams.param(2), 3e-6f);
+  EXPECT_EQ(modelParams.param(3), 1.0f);
+  EXPECT_TRUE(modelParams.paramFixed(3));
+  EXPECT_TRUE(modelParams.waterTableTop());
+  ASSERT_GE(k.shots.size(), 5u);
+  EXPECT_EQ(cells(k.shots[0], 8, 5, 56), " 5  PARTIALLY PENETRATING WELL (KGS model, Hyder et al.)");
+  std::size_t f = 0;
+  while (f + 1 < k.shots.size() && !contains(all(k.shots[f]), "MODEL PARAMETERS:")) ++f;
+  const ScreenShot& first = k.shots[f];  // the first value field
+  EXPECT_EQ(cells(first, 3, 9, 16), "CONDUCTIVITY Kr:") << all(first);
+  EXPECT_EQ(cells(first, 5, 8, 17), "SPEC. STORAGE Ss:");
+  EXPECT_EQ(cells(first, 7, 8, 17), "ANISOTROPY Kz/Kr:");
+  EXPECT_EQ(cells(first, 7, 70, 5), "FIXED");
+  EXPECT_EQ(cells(first, 9, 12, 26), "TOP BOUNDARY:  CONFINED   ");
+  EXPECT_EQ(cells(first, 11, 3, 22), "TRANSMISSIVITY Kr x B:");
+  EXPECT_EQ(cells(first, 20, 5, 39), "Use <return> to toggle the top boundary");
+  const ScreenShot& toggled = k.shots[k.shots.size() - 1];  // waiting for End
+  EXPECT_EQ(cells(toggled, 9, 27, 11), "WATER TABLE") << all(toggled);
+  EXPECT_EQ(toggled.at(9, 27).attr, ScreenColours(2));
+
+  // Back to model 1: its two parameters, Kz/Kr left as it was.
+  keys("1\n{END}");
+  MODEFS();
+  EXPECT_EQ(modelParams.paramCount, 2);
+  EXPECT_EQ(modelParams.param(3), 1.0f);
+}
+
 }  // namespace

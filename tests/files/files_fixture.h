@@ -84,8 +84,9 @@ inline void fillDistinct(int seed) {
   analysisWindow.fitSpan = 14;
   analysisWindow.windowFlag = true;
 
-  modelParams.modelType = 3;
-  modelParams.paramCount = 2;
+  // Odd seeds: the partially penetrating well, its top boundary in param(4).
+  modelParams.modelType = seed % 2 ? kKgsModel : 3;
+  modelParams.paramCount = seed % 2 ? 3 : 2;
   for (int i = 1; i <= kMaxParams; ++i) modelParams.param(i) = 1.0e-7f * float(i) + s;
   modelParams.paramFixed(1) = true;
   modelParams.paramFixed(4) = true;
