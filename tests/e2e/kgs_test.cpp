@@ -63,7 +63,7 @@ TEST(KgsCommandsTest, ForwardInvertFixResolutionReportAndInterpret) {
   ScriptRun run = runScript(kToCommandMode + read +
                                 "forward\n{SNAP f} invert 5\n{SNAP i} show resolution\n{SNAP s} "
                                 "interpret\n\n3{SNAP p}q {SNAP q}fix\n{SNAP x}{END}"
-                                "printer is out.txt\nprinter\n{SNAP o}",
+                                "printer is out.txt\nprinter\n{SNAP o} forward\n view\n{SNAP v}",
                             {}, {{"KGS.TXT", wellFile()}}, 120);
   EXPECT_TRUE(contains(run.screen("f"), "CONDUCTIVITY Kr:")) << run.screen("r") << run.screen("f");
   EXPECT_TRUE(contains(run.screen("f"), "FITTING ERROR:")) << run.screen("f");
@@ -78,6 +78,7 @@ TEST(KgsCommandsTest, ForwardInvertFixResolutionReportAndInterpret) {
   EXPECT_TRUE(contains(run.screen("p"), "<Q> --> Quit")) << run.screen("p");
   EXPECT_TRUE(contains(run.meta("p"), "mode 16")) << run.meta("p");
   EXPECT_TRUE(contains(run.screen("x"), "FIXED")) << run.screen("x");
+  EXPECT_TRUE(contains(run.meta("v"), "mode 16")) << run.meta("v") << run.screen("v");
   std::string out = run.file("OUT.TXT");
   EXPECT_TRUE(contains(out, "TRANSMISSIVITY Kr x B:")) << out;
   EXPECT_TRUE(contains(out, "TOP BOUNDARY:  CONFINED")) << out;

@@ -63,25 +63,8 @@ class KgsInvertTest : public ::testing::Test {
 
 struct Start { float kr, ss; };
 
-// From above, with a stop that waits for the minimum rather than the 1 %
-// target, the fit lands on the true values.
-TEST_F(KgsInvertTest, RecoversConductivityAndStorageFromAbove) {
-  const float kr = 1.0e-4f, ss = 1.0e-5f;
-  synthesize(kr, ss);
-  for (Start s : {Start{10 * kr, 10 * ss}, Start{10 * kr, ss / 10}}) {
-    start(s.kr, s.ss);
-    INVERT(30, 1.0001f, 0.0f, false);
-    EXPECT_NEAR(modelParams.param(1), kr, 0.01 * kr) << s.kr << " " << s.ss;
-    EXPECT_NEAR(modelParams.param(2), ss, 0.1 * ss) << s.kr << " " << s.ss;
-    EXPECT_EQ(modelParams.param(3), 1.0f);
-  }
-}
-
 // INVERT 30 as the command runs it, from a factor of ten off either way.
-// Waits for the inversion's own rework: today the 1 % target stops it short
-// (Kr 1.5 % low, Ss 3 times high from above), and from below the largest
-// damping of the search still overshoots, so no step is taken.
-TEST_F(KgsInvertTest, DISABLED_InvertThirtyRecoversFromAFactorOfTenOff) {
+TEST_F(KgsInvertTest, InvertThirtyRecoversFromAFactorOfTenOff) {
   const float kr = 1.0e-4f, ss = 1.0e-5f;
   synthesize(kr, ss);
   for (Start s : {Start{10 * kr, 10 * ss}, Start{kr / 10, ss / 10}, Start{10 * kr, ss / 10},

@@ -88,6 +88,23 @@ TEST_F(UnitsTest, ConversionRescalesObservationsAndParameters) {
   EXPECT_FLOAT_EQ(modelParams.param(3), 2.5f * 3.2808f / 1.1574e-05f);
 }
 
+// Model 5: Kr a length per time, Ss per length, Kz/Kr and the top as they are.
+TEST_F(UnitsTest, ConversionOfThePartiallyPenetratingWellsParameters) {
+  modelParams.modelType = kKgsModel;
+  modelParams.param(1) = 1.0e-4f;
+  modelParams.param(2) = 1.0e-5f;
+  modelParams.param(3) = 2.0f;
+  modelParams.param(4) = 1.0f;
+  UnitSettings old = unitSettings;
+  unitSettings.modelDistanceUnit = 3;  // m -> ft
+  unitSettings.modelTimeUnit = 2;      // sec -> min
+  convertStoredValues(old);
+  EXPECT_FLOAT_EQ(modelParams.param(1), 1.0e-4f * 3.2808f / 0.0166667f);
+  EXPECT_FLOAT_EQ(modelParams.param(2), 1.0e-5f / 3.2808f);
+  EXPECT_EQ(modelParams.param(3), 2.0f);
+  EXPECT_EQ(modelParams.param(4), 1.0f);
+}
+
 TEST_F(UnitsTest, ConversionWithoutActiveObservationsConvertsOnlyParameters) {
   for (int i = 1; i <= obsTable.obsCount; ++i) obsTable.obsMasked(i) = true;
   rebuildActive();

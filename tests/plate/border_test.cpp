@@ -76,6 +76,13 @@ TEST_F(TitleTexts, ModelRowsByModelType) {
     EXPECT_EQ(modelRow(2), "CONDUCTIVITY: 12.50 m/hr");
   }
 
+  modelParams.modelType = kKgsModel;
+  modelParams.param(1) = 1.0e-4f;
+  modelParams.param(2) = 2.5e-5f;
+  EXPECT_EQ(modelTypeLine(), "MODEL TYPE: KGS (Hyder et al.)  ");
+  EXPECT_EQ(modelRow(2), "CONDUCTIVITY: 1.000E-4 m/hr");
+  EXPECT_EQ(modelRow(3), "SPEC. STORAGE: 2.500E-5 per m");
+
   // Any other type: no parameter rows, the initial head still.
   modelParams.modelType = 7;
   EXPECT_EQ(modelRow(2), "");
