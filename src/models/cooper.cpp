@@ -302,15 +302,18 @@ double CooperResponse::head(double beta, double& slope) const {
   if (!std::isfinite(beta)) return 0.0;
   const auto& nodes = besselNodes();
   const double c = beta / alpha_;  // exponent = c u^2
+  if (c == 0.0) return 1.0;        // beta / alpha below the doubles
+  if (!std::isfinite(c)) return 0.0;
   const double step = kLnStep * stride_;
-  // Node index from ln u: u_k = exp(first + k * step).
-  auto index = [&](double e) {
-    const double lnU = 0.5 * std::log(e / c);
-    return (lnU - kLnUFirst) / step;
-  };
   const std::ptrdiff_t count = std::ptrdiff_t(weight_.size());
-  const std::ptrdiff_t low = std::clamp<std::ptrdiff_t>(std::ptrdiff_t(std::floor(index(kTaylorLimit))) + 1, 0, count);
-  const std::ptrdiff_t high = std::clamp<std::ptrdiff_t>(std::ptrdiff_t(std::ceil(index(kCutoff))) + 1, low, count);
+  // Node index from ln u (u_k = exp(first + k * step)), kept in range
+  // before it becomes an integer.
+  auto index = [&](double e, double (*round)(double)) {
+    const double k = (0.5 * std::log(e / c) - kLnUFirst) / step;
+    return std::ptrdiff_t(round(std::clamp(k, -1.0, double(count)))) + 1;
+  };
+  const std::ptrdiff_t low = std::clamp<std::ptrdiff_t>(index(kTaylorLimit, std::floor), 0, count);
+  const std::ptrdiff_t high = std::clamp<std::ptrdiff_t>(index(kCutoff, std::ceil), low, count);
   // Nodes below low: exp(-c u^2) by its series, through the prefix sums.
   double sum = sum0_[std::size_t(low)] - c * sum2_[std::size_t(low)] + 0.5 * c * c * sum4_[std::size_t(low)];
   double dsum = -c * sum2_[std::size_t(low)] + c * c * sum4_[std::size_t(low)];

@@ -77,6 +77,9 @@ TEST(CooperResponseTest, StaysBetweenZeroAndOneAndFollowsItsEnds) {
     EXPECT_TRUE(std::isnan(r.head(NAN)));
   }
   EXPECT_TRUE(std::isnan(CooperResponse(NAN).head(1.0)));
+  // beta / alpha beyond the doubles either way.
+  EXPECT_EQ(CooperResponse(1e10).head(1e-320), 1.0);
+  EXPECT_EQ(CooperResponse(1e-300).head(1e300), 0.0);
 }
 
 TEST(CooperResponseTest, TableEvaluatesDirectlyOutsideItsKnots) {
