@@ -118,38 +118,38 @@ TestAnswer TSTFRM(const std::string& fileName, const logger::Layout& L, const lo
   float start = float(std::max(0.0, t.startTime - t.firstTime));
   float level = float(t.staticLevel);
   PUTSTR(6, 1, "START, s after the first reading:");
-  PUTSTR(7, 1, "STATIC LEVEL, " + levelUnit + ":");
-  PUTSTR(8, 1, "INITIAL HEAD H0, " + std::string(lengthUnit) + ":");
+  PUTSTR(8, 1, "STATIC LEVEL, " + levelUnit + ":");
+  PUTSTR(10, 1, "INITIAL HEAD H0, " + std::string(lengthUnit) + ":");
   FPNOUT(6, fieldCol, start, width);
-  FPNOUT(7, fieldCol, level, width);
+  FPNOUT(8, fieldCol, level, width);
   bool ok = fault.empty();
   if (t.startIndex >= 0)
     PUTSTR(6, noteCol, cut(t.fromFirst ? std::string("the first reading: no static") :
                            "reading " + count(t.startIndex + 1) +
                                (t.startIndex == t.autoStartIndex ? " (the largest step)" : ""), 31));
   if (ok) {
-    PUTSTR(7, noteCol,
+    PUTSTR(8, noteCol,
            cut(t.staticTyped     ? std::string("as typed")
                : t.staticAssumed ? std::string("zero: nothing before the start")
                                  : "median of " + count(t.beforeStart) + " before the start", 31));
-    FPNOUT(8, fieldCol, float(t.h0), width);
+    FPNOUT(10, fieldCol, float(t.h0), width);
     long kept = long(t.time.size());
-    PUTSTR(10, 1, "POINTS KEPT: " + count(kept) + " of the " + count(t.usable) + " after the start" +
+    PUTSTR(12, 1, "POINTS KEPT: " + count(kept) + " of the " + count(t.usable) + " after the start" +
                       (t.usable > kept ? ", spread evenly in log time" : ""));
-    int row = 11;
+    int row = 13;
     auto leftOut = [&](long n, const std::string& why) {
       if (n <= 0) return;
-      PUTSTR(row, 1, row == 11 ? "LEFT OUT:" : "");
+      PUTSTR(row, 1, row == 13 ? "LEFT OUT:" : "");
       PUTSTR(row++, 14, count(n) + " " + why);
     };
     leftOut(t.beforeStart, "before the start");
     leftOut(t.atStart, "at the time of the start");
     leftOut(t.notPositive, "at or past the static level");
   } else {
-    SCROLL(0, 13, 79, 13, 0, ScreenColours(7));
+    SCROLL(0, 17, 79, 17, 0, ScreenColours(7));
     std::string f = fault;
     std::replace(f.begin(), f.end(), ';', ' ');
-    PUTSTR(13, 1, cut(f, 78));
+    PUTSTR(17, 1, cut(f, 78));
   }
   SCROLL(0, 22, 79, 24, 0, ScreenColours(6));
   PUTSTR(22, 1, "Type a new start or static level and <return>; cursor keys move between them.");
@@ -160,7 +160,8 @@ TestAnswer TSTFRM(const std::string& fileName, const logger::Layout& L, const lo
   for (;;) {
     float before = field == 0 ? start : level;
     float& v = field == 0 ? start : level;
-    GETFPN(6 + field, fieldCol, v, width, 0, 0);
+    // A blank row under each field keeps its entry strip off the next.
+    GETFPN(6 + 2 * field, fieldCol, v, width, 0, 0);
     int key = lastScanCode;
     if (key == vpc::key::ESC) return TestAnswer::Cancel;
     if (v != before && std::isfinite(v)) {

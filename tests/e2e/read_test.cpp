@@ -1,6 +1,9 @@
 // READ through the command loop: files by their real names, logger exports.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "support/e2e.h"
 
 namespace {
@@ -13,6 +16,31 @@ TEST(ReadTest, AFileIsReadByItsRealName) {
   EXPECT_FALSE(contains(run.screen("r"), "IS INVALID")) << run.screen("r");
   // A name that cannot be a file says why.
   EXPECT_TRUE(contains(run.screen("d"), "C:\\ NAMES A DIRECTORY, NOT A FILE")) << run.screen("d");
+}
+
+std::string example() {
+  std::ifstream f(std::string(VARNOK_SOURCE_DIR) + "/data/examples/MW7_insitu.2026-03-13.csv", std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The worked example: the form shows the test, End takes it, and the
+// worksheet opens on a valid table (End leaves it). Esc reads nothing.
+TEST(ReadTest, TheWorkedExampleThroughTheForm) {
+  ScriptRun run = runScript(kToCommandMode + "read MW7_insitu.2026-03-13.csv\n{SNAP form}{END}{SNAP read} {END}"
+                                "{SNAP sheet}{END}{SNAP after}read MW7_insitu.2026-03-13.csv\n{ESC}{SNAP esc}",
+                            {}, {{"MW7_insitu.2026-03-13.csv", example()}});
+  const std::string form = run.screen("form");
+  EXPECT_TRUE(contains(form, "SLUG TEST IN MW7_INSITU.2026-03-13.CSV")) << form;
+  EXPECT_TRUE(contains(run.row(8, "form"), "STATIC LEVEL, ft:                        14.2")) << form;
+  EXPECT_TRUE(contains(run.row(10, "form"), "INITIAL HEAD H0, m:                    0.5486")) << form;
+  EXPECT_TRUE(contains(run.screen("read"), "60 OBSERVATIONS READ FROM MW7_INSITU.2026-03-13.CSV"));
+  EXPECT_TRUE(contains(run.screen("sheet"), "TIME AND SLUG HEAD VALUES")) << run.screen("sheet");
+  EXPECT_TRUE(contains(run.screen("after"), " COMMAND?")) << run.screen("after");
+  EXPECT_FALSE(contains(run.screen("after"), "MUST BE POSITIVE")) << run.screen("after");
+  EXPECT_TRUE(contains(run.screen("esc"), " COMMAND?")) << run.screen("esc");
+  EXPECT_FALSE(contains(run.screen("esc"), "OBSERVATIONS READ")) << run.screen("esc");
 }
 
 }  // namespace

@@ -211,3 +211,35 @@ TEST_F(LoggerTest, UnitWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worked example of the README and HELP READ, read as a user would:
+// 541 readings at 1 s, 60 s at 14.200 ft, the slug to 16.000 ft at 60 s.
+// Counted apart from the program (Python over the file): the median of the
+// 60 readings before the start is 14.2000, 461 readings after it lie above
+// it and 19 at or below; the first after the start reads 15.9712.
+TEST_F(LoggerTest, TheWorkedExample) {
+  const std::string name = "MW7_insitu.2026-03-13.csv";
+  std::filesystem::copy_file(std::filesystem::path(VARNOK_SOURCE_DIR) / "data" / "examples" / name,
+                             driveC() / name);
+  unitSettings.curveDistanceUnit = 1;  // metres, as at start-up
+  unitSettings.wellDistanceUnit = 1;
+  auto& k = keys("{END}");
+  ASSERT_TRUE(ASCIO(Text<10>("READ"), name));
+  const ScreenShot* form = shotWith(k, "SLUG TEST IN " + name);
+  ASSERT_NE(form, nullptr);
+  std::string all;
+  for (int r = 0; r < 25; ++r) all += form->row(r) + "\n";
+  for (const char* s : {"READINGS: 541", "reading 61 (the largest step)", "median of 60 before the start",
+                        "POINTS KEPT: 60 of the 461 after the start, spread evenly in log time",
+                        "60 before the start", "19 at or past the static level"})
+    EXPECT_NE(all.find(s), std::string::npos) << s << "\n" << all;
+  ASSERT_EQ(obsTable.obsCount, 60);
+  EXPECT_FLOAT_EQ(obsTable.obsTime(1), 1.0f);
+  EXPECT_FLOAT_EQ(obsTable.obsTime(60), 480.0f);
+  EXPECT_NEAR(obsTable.obsHead(1), 1.7712 * 0.3048, 1e-6);
+  EXPECT_NEAR(wellInfo.initialHead, 1.8 * 0.3048, 1e-6);
+}
+
+}  // namespace
