@@ -183,6 +183,13 @@ void FLEXT(Text<16>& name, const Text<3>& extension) {
     name.blank();
     return;
   }
+  // A name ending in a directory or a drive holds no file: "\" would
+  // become the file ".DAT" in the root.
+  if (name(n) == '\\' || name(n) == '/' || name(n) == ':') {
+    consoleLine(" ILLEGAL FILE NAME: " + name.str());
+    name.blank();
+    return;
+  }
   if (!holds(name, ".") && n + 4 <= Text<16>::size()) {
     name(n + 1) = '.';
     for (int i = 1; i <= 3; ++i) name(n + 1 + i) = ext(i);

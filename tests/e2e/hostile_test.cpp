@@ -87,4 +87,11 @@ TEST(HostileTest, ALinkOutOfTheDriveIsNotFollowed) {
   fs::remove_all(outside);
 }
 
+TEST(HostileTest, OpenOfADirectoryAloneMakesNoFile) {
+  ScriptRun run = runScript(kToCommandMode + "open \\\n{SNAP o}y\n", {}, {}, 30);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_TRUE(contains(run.screen("o"), "ILLEGAL FILE NAME: \\")) << run.screen("o");
+  EXPECT_FALSE(fs::exists(run.dir / ".DAT"));
+}
+
 }  // namespace

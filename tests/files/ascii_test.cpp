@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,8 @@ TEST_F(AsciiTest, UnreadableFilesLeaveTheDataSetAlone) {
   } cases[] = {
       {"1 0.5\n2 0.4\n\n# note\n3 x\n", "FILE BAD.TXT, LINE 5:", "NUMBER EXPECTED FOR THE HEAD"},
       {"1 0.5 2\n", "FILE BAD.TXT, LINE 1:", "MASK FLAG MUST BE 0 OR 1"},
+      // Hours past what seconds can hold: no infinite time.
+      {"1 0.5\n3e38:0:0 0.4\n", "FILE BAD.TXT, LINE 2:", "NUMBER EXPECTED FOR THE TIME"},
       {"dataSetName = A\ncolour = red\n", "FILE BAD.TXT, LINE 2:", "UNKNOWN KEY COLOUR"},
       {"dataSetName = A\nobservations = 3\n1 0.5\n2 0.4\n", "FILE BAD.TXT, LINE 2:",
        "3 OBSERVATIONS ANNOUNCED, 2 GIVEN"},
@@ -254,6 +258,44 @@ TEST_F(AsciiTest, WriteAsksBeforeOverwriting) {
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(driveC())) entries += e.is_regular_file();
   EXPECT_EQ(entries, 1);
+}
+
+// What a WRITE killed at the wrong moment leaves goes with the next WRITE
+// of that name; other files, even of a similar look, stay.
+TEST_F(AsciiTest, ScratchLeftByAKilledWriteGoesWithTheNext) {
+  writeFile(driveC() / ".varnok-WELL.TXT-a1B2c3", "half");
+  writeFile(driveC() / ".varnok-OTHER.TXT-a1B2c3", "another's");
+  writeFile(driveC() / ".varnok-WELL.TXT-notmine", "longer suffix");
+  keys("");
+  ASSERT_TRUE(ASCIO(Text<10>("WRITE"), Text<16>("WELL")));
+  std::set<std::string> left;
+  for (auto& e : std::filesystem::directory_iterator(driveC())) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"WELL.TXT", ".varnok-OTHER.TXT-a1B2c3", ".varnok-WELL.TXT-notmine"}));
+
+  // Killed over and over while writing: the next WRITE leaves only the file.
+  for (int i = 0; i < 20; ++i) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        keys(std::string(100000, 'Y'));  // one answer to each "write over it?"
+        for (;;) ASCIO(Text<10>("WRITE"), Text<16>("WELL"));
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    ::usleep(useconds_t(2000 + 1500 * i));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  keys("Y");
+  ASSERT_TRUE(ASCIO(Text<10>("WRITE"), Text<16>("WELL")));
+  int scratch = 0;
+  for (auto& e : std::filesystem::directory_iterator(driveC()))
+    scratch += e.path().filename().string().rfind(".varnok-WELL.TXT-", 0) == 0 &&
+               e.path().filename().string().size() == 23;
+  EXPECT_EQ(scratch, 0);
+  EXPECT_EQ(readFile(driveC() / "WELL.TXT"), formatDataSet(currentDataSet()));
 }
 
 }  // namespace

@@ -51,9 +51,10 @@ TEST_F(PathsTest, FileNameNormalisation) {
   EXPECT_EQ(screenRow(0), "");  // none of them is refused
 }
 
-TEST_F(PathsTest, NamesOfThirteenCharactersAreRefused) {
+TEST_F(PathsTest, NamesTooLongOrWithoutAFileAreRefused) {
   keys("");
-  for (const char* n : {"ABCDEFGHIJKLM", "WELLS\\ABCD.DAT"}) {
+  // Nor are names without a file in them ("\" would be the file ".DAT").
+  for (const char* n : {"ABCDEFGHIJKLM", "WELLS\\ABCD.DAT", "\\", "WELLS\\", "B:", "C:/"}) {
     CLRSCR();
     Text<16> name(n);
     FLEXT(name, Text<3>("DAT"));
