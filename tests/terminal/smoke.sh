@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The full-screen front-end in a real terminal (tmux): the program's screen
-# appears, keys arrive as the BIOS words, a small window gets a notice, and the
-# terminal is given back as it was after EXIT, SIGTERM, SIGSEGV and the key test.
+# appears, keys arrive as the BIOS words, a small window gets a notice, the
+# terminal is given back as it was after EXIT, SIGTERM, SIGSEGV and the key
+# test, and around a stop by SIGTSTP.
 set -u
 
 NAME=smoke
@@ -153,6 +154,42 @@ if wait_text "KEYTEST" 100; then
   check_restored keytest 0
 else
   fail "keytest: no KEYTEST screen"
+fi
+
+# 5. Suspended by SIGTSTP: the shell gets its terminal back as it was (cooked,
+# main screen); after fg the program takes it again and redraws its screen.
+"${T[@]}" new-window -d -t smoke -n suspend "$SHELL_CMD"
+PANE="smoke:suspend.0"
+"${T[@]}" send-keys -t "$PANE" -l "stty -a > $WORK/suspend.before; $ENVS $(printf %q "$VARNOK")"
+"${T[@]}" send-keys -t "$PANE" Enter
+if reach_prompt; then
+  "${T[@]}" send-keys -t "$PANE" -l BEFORE
+  wait_text "BEFORE" 50 || fail "suspend: typed text not shown"
+  shell_pid=$("${T[@]}" display-message -p -t "$PANE" '#{pane_pid}')
+  pid=$(pgrep -P "$shell_pid" | head -n 1)
+  if [[ -n $pid ]]; then
+    kill -TSTP "$pid"
+    wait_text "Stopped" 50 || fail "suspend: the shell did not see the program stop"
+    [[ $(alternate_on) == 0 ]] || fail "suspend: still on the alternate screen while stopped"
+    "${T[@]}" send-keys -t "$PANE" -l "stty -a > $WORK/suspend.stopped"
+    "${T[@]}" send-keys -t "$PANE" Enter
+    wait_file "$WORK/suspend.stopped" 50
+    sleep 0.2
+    diff "$WORK/suspend.before" "$WORK/suspend.stopped" >/dev/null ||
+      fail "suspend: terminal settings not given back while stopped"
+    "${T[@]}" send-keys -t "$PANE" -l "fg"
+    "${T[@]}" send-keys -t "$PANE" Enter
+    wait_text " COMMAND?BEFORE" 50 || fail "suspend: screen not redrawn after fg"
+    [[ $(alternate_on) == 1 ]] || fail "suspend: not on the alternate screen after fg"
+    # Raw again: a key is the program's at once, not the line discipline's.
+    "${T[@]}" send-keys -t "$PANE" -l "X"
+    wait_text " COMMAND?BEFOREX" 50 || fail "suspend: keys not taken one by one after fg"
+    kill -TERM "$pid"
+  else
+    fail "suspend: cannot find the program's process"
+  fi
+else
+  fail "suspend: no COMMAND? prompt"
 fi
 
 if ((failures)); then

@@ -24,7 +24,11 @@ namespace {
 int gFd = -1;
 struct termios gOriginal;
 volatile sig_atomic_t gTaken = 0;  // raw mode and alternate screen are on
-bool gSession = false;             // a TtySession exists
+struct termios gRaw;               // our settings, to take the terminal again
+volatile sig_atomic_t gRawKnown = 0;
+volatile sig_atomic_t gChildHasIt = 0;  // given to a child on purpose
+volatile sig_atomic_t gStopped = 0;     // given back for a stop (SIGTSTP)
+volatile sig_atomic_t gSession = 0;     // a TtySession exists
 int gWakePipe[2] = {-1, -1};
 
 // Attributes off, autowrap on, cursor shown, keypad back to normal, main screen.
@@ -71,11 +75,62 @@ void onFatal(int sig) {
   errno = saved;
 }
 
-void onResize(int) {
-  int saved = errno;
+void wakeForRedraw() {
   char b = 1;
   ssize_t ignored = ::write(gWakePipe[1], &b, 1);
   (void)ignored;
+}
+
+void onResize(int) {
+  int saved = errno;
+  wakeForRedraw();
+  errno = saved;
+}
+
+void onStop(int);
+
+// Raw mode and the alternate screen again, and a redraw (as after a resize)
+// since the screen was cleared. Async-signal-safe.
+void retake() {
+  tcsetattr(gFd, TCSADRAIN, &gRaw);
+  gTaken = 1;
+  ssize_t ignored = ::write(gFd, kEnter, sizeof kEnter - 1);
+  (void)ignored;
+  wakeForRedraw();
+}
+
+// SIGTSTP (kill -TSTP, a job-control stop): give the terminal back as it
+// was, stop for real, and on waking take it again, as less and vim do.
+void onStop(int sig) {
+  int saved = errno;
+  if (gTaken) gStopped = 1;
+  restoreRaw(TCSADRAIN);
+  signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+  // Continued: the handler is put back; SIGCONT's own takes the terminal.
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = onStop;
+  sigfillset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+  errno = saved;
+}
+
+// SIGCONT after any stop (SIGTSTP, or SIGSTOP that gave us no say): the
+// shell may have set the terminal its own way meanwhile. Only in the
+// foreground, and never while a child has it.
+void onContinue(int) {
+  int saved = errno;
+  bool wasOurs = gTaken || gStopped;
+  if (gSession && gRawKnown && !gChildHasIt && wasOurs && tcgetpgrp(gFd) == getpgrp()) {
+    gStopped = 0;
+    retake();
+  }
   errno = saved;
 }
 
@@ -92,16 +147,24 @@ void install(int sig, void (*fn)(int), int flags) {
   sigaction(sig, &sa, &gOld[sig]);
 }
 
+// SIGTTIN and SIGTTOU stop us with the default action: in the background
+// the terminal is not ours to touch, and SIGCONT takes it again.
+constexpr int kStopSignals[] = {SIGTSTP};
+
 void installHandlers() {
   for (int s : kTerminateSignals) install(s, onTerminate, 0);
   for (int s : kFatalSignals) install(s, onFatal, SA_NODEFER);
   install(SIGWINCH, onResize, SA_RESTART);
+  for (int s : kStopSignals) install(s, onStop, SA_RESTART);
+  install(SIGCONT, onContinue, SA_RESTART);
 }
 
 void removeHandlers() {
   for (int s : kTerminateSignals) sigaction(s, &gOld[s], nullptr);
   for (int s : kFatalSignals) sigaction(s, &gOld[s], nullptr);
   sigaction(SIGWINCH, &gOld[SIGWINCH], nullptr);
+  for (int s : kStopSignals) sigaction(s, &gOld[s], nullptr);
+  sigaction(SIGCONT, &gOld[SIGCONT], nullptr);
 }
 
 // While a child has the terminal, Ctrl-C and Ctrl-\ are meant for it; they
@@ -182,6 +245,8 @@ void TtySession::enter() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  gRaw = raw;
+  gRawKnown = 1;
   if (tcsetattr(fd_, TCSADRAIN, &raw) != 0) fail("switching the terminal to raw mode");
   gTaken = 1;
   writeAll(fd_, kEnter, sizeof kEnter - 1);
@@ -294,6 +359,7 @@ bool TtySession::poll(std::vector<uint16_t>& keys) {
 void TtySession::suspend() {
   if (suspended_) return;
   termkey_stop(tk_);
+  gChildHasIt = 1;
   restoreRaw(TCSADRAIN);
   shieldFromChild(true);
   suspended_ = true;
@@ -319,7 +385,9 @@ void TtySession::holdForKey(const std::string& notice) {
 void TtySession::resume() {
   if (!suspended_) return;
   shieldFromChild(false);
+  gStopped = 0;
   enter();
+  gChildHasIt = 0;
   termkey_start(tk_);
   suspended_ = false;
 }
