@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/unattended.h"
 #include "console/format.h"
 #include "console/field.h"
 #include "plate/axes.h"
@@ -485,7 +486,8 @@ void GETWIN(bool hardcopy, bool& aborted) {
   showValues();
   plate.previewOnScreen = !hardcopy;
 
-  int state = kPrompt;
+  // A run fills in no form: the layout as it stands (READ PLATE gives one).
+  int state = unattendedRun() ? kFinish : kPrompt;
   while (state >= 0) {
     if (state == kPrompt) {
       state = unitsPrompt();

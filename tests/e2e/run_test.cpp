@@ -234,7 +234,7 @@ TEST_F(RunTest, StatementsOnStandardInput) {
 TEST_F(RunTest, TheSameRunTwiceGivesTheSameOutput) {
   const std::string body =
       "read MW7.CSV\nrename MW7\ninvert 10\nprinter is MW7.RPT\nprinter\nplotter is\n> A\n> N\n"
-      "plotter\n> MW7.PS\nforward\n";
+      "plotter\n> MW7.PS\nplotter plate\n> PLATE.PS\nforward\n";
   Result first = runFile(body);
   ASSERT_EQ(first.status, 0) << first.err;
   std::string report = file("MW7.RPT"), plot = file("MW7.PS");
@@ -245,6 +245,9 @@ TEST_F(RunTest, TheSameRunTwiceGivesTheSameOutput) {
   EXPECT_EQ(file("MW7.RPT"), report);
   EXPECT_EQ(file("MW7.PS"), plot);
   EXPECT_EQ(plot.rfind("%!PS", 0), 0u);
+  // The plate takes its layout as it stands, without its form.
+  EXPECT_EQ(file("PLATE.PS").rfind("%!PS", 0), 0u);
+  EXPECT_EQ(first.err, "varnok: T.CMD:11: Use <Ctrl-K> to abort during plot!\n");
 }
 
 TEST_F(RunTest, BadCommandLinesGiveStatusTwo) {
