@@ -334,12 +334,18 @@ TEST(TerminalGraphics, SymbolsShowStrokeLabelsAsCharacters) {
   f.v.endLabel();
   // A plot line that is no label's stays a picture.
   f.fill(0, 300, 640, 301, 15);
-  // Console text wins a cell a label would take.
+  // Console text keeps its cell: a label that would take it goes to the
+  // next row, and a second line of a title block too close to the first
+  // one goes below it.
   f.v.beginLabel({"XY", 400.0f, 147.0f, false, 11});
   f.v.endLabel();
   putText(f.v, 10, 10, 50, "Z", 14);
+  f.v.beginLabel({"LINE1", 604.0f, 240.0f, false, 15});
+  f.v.endLabel();
+  f.v.beginLabel({"LINE2", 604.0f, 246.0f, false, 15});
+  f.v.endLabel();
   f.present();
-  EXPECT_EQ(f.v.labels().size(), 3u);
+  EXPECT_EQ(f.v.labels().size(), 5u);
   EXPECT_EQ(shownText(f.screen, 10, 39, 3), U"100");
   EXPECT_EQ(f.screen.at(10, 40).fg, kFg[11]);
   EXPECT_EQ(f.screen.at(10, 40).bg, kBg[0]);
@@ -347,7 +353,10 @@ TEST(TerminalGraphics, SymbolsShowStrokeLabelsAsCharacters) {
   std::u32string down;
   for (int r = 10; r < 14; ++r) down += f.screen.at(r, 2).cp;
   EXPECT_EQ(down, U"Head");
-  EXPECT_EQ(shownText(f.screen, 10, 49, 2), U"XZ");
+  EXPECT_EQ(shownText(f.screen, 10, 49, 2), U" Z");
+  EXPECT_EQ(shownText(f.screen, 11, 49, 2), U"XY");
+  EXPECT_EQ(shownText(f.screen, 17, 73, 5), U"LINE1");
+  EXPECT_EQ(shownText(f.screen, 18, 73, 5), U"LINE2");
   EXPECT_TRUE(anySymbol(f.screen, 21));
   // A new page has no labels.
   f.v.setMode(0x10);

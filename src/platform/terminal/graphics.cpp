@@ -346,13 +346,34 @@ void pageText(const Video& v, std::vector<uint8_t>& page, std::vector<SymbolCell
     int n = int(l.text.size());
     float col = l.x / cellW, row = l.y / cellH;
     int r0 = int(std::floor(row)), c0 = int(std::floor(col));
-    // Whole cells centred on the middle of the text.
+    // Whole cells centred on the middle of the text; where text stands
+    // there already (lines closer than a cell, as in a title block), the
+    // nearest row (column) beside that is free.
     int first = int(std::lround((l.vertical ? row : col) - float(n) / 2.0f));
+    // Kept whole on the screen: a title block reaches to the page's edges.
+    first = std::max(0, std::min(first, (l.vertical ? kRows : kCols) - n));
+    auto at = [&](int i, int shift, int& r, int& c) {
+      r = l.vertical ? first + i : r0 + shift;
+      c = l.vertical ? c0 + shift : first + i;
+      return r >= 0 && c >= 0 && r < kRows && c < kCols;
+    };
+    auto fits = [&](int shift) {
+      for (int i = 0; i < n; ++i) {
+        int r, c;
+        if (l.text[size_t(i)] != ' ' && at(i, shift, r, c) && text[size_t(r) * kCols + c].cp != 0) return false;
+      }
+      return true;
+    };
+    int shift = 0;
+    for (int k : {0, 1, -1, 2, -2})
+      if (fits(k)) {
+        shift = k;
+        break;
+      }
     for (int i = 0; i < n; ++i) {
       uint8_t ch = uint8_t(l.text[size_t(i)]);
-      if (ch == ' ') continue;
-      int r = l.vertical ? first + i : r0, c = l.vertical ? c0 : first + i;
-      if (r < 0 || c < 0 || r >= kRows || c >= kCols) continue;
+      int r, c;
+      if (ch == ' ' || !at(i, shift, r, c)) continue;
       SymbolCell& cell = text[size_t(r) * kCols + c];
       if (cell.cp == 0) cell = SymbolCell{cp437ToUnicode(ch), l.colour, uint8_t(bg)};
     }
