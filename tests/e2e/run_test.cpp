@@ -290,7 +290,11 @@ TEST_F(RunTest, ReadmeExamplesRunAsWritten) {
 
   EXPECT_TRUE(file("MW7.OUT").find("CONVERGENCE IN") != std::string::npos) << file("MW7.OUT");
   EXPECT_TRUE(file("MW7.RPT").find("TRANSMISSIVITY") != std::string::npos);
-  EXPECT_EQ(file("MW7.PS").rfind("%!PS", 0), 0u);
+  EXPECT_EQ(file("MW7.PDF").rfind("%PDF", 0), 0u);
+  // The PDF reads in poppler, with the data set's name as its caption.
+  Result pdf = run({}, "", "pdftotext MW7.PDF -");
+  EXPECT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_TRUE(pdf.out.find("MW7") != std::string::npos) << pdf.out;
   EXPECT_TRUE(file("MW8.RPT").find("DATA SET: MW8") != std::string::npos);
   std::string batch = file("BATCH.OUT");
   EXPECT_TRUE(batch.find("DATA SET MW8 REPLACED ON WELLS.DAT") != std::string::npos) << batch;
