@@ -228,17 +228,17 @@ void pressAnyKey() {
 
 // Per-iteration picture of the inversion: the old curve rubbed out, the
 // observations it may have cut drawn again, the new curve drawn.
+// The curve goes by exclusive or, as W and D draw it: rubbing it out in
+// colour 0 would also take the window edges' pixels where it crossed them,
+// and symbols drawn again would cover the edges' crossings. Taken away by
+// exclusive or, it leaves every symbol and edge as it was.
 void inversionCurveUpdate(const float* previousCalc) {
-  const AnalysisWindow& w = analysisWindow;
-  const int first = std::max<int>(w.fitFirst, 1);
-  screenDevice.eraseMode = true;
+  const bool was = screenDevice.xorMode;
+  screenDevice.xorMode = true;
   PLTCOL(9);
   windowCurve(previousCalc);
-  screenDevice.eraseMode = false;
-  PLTCOL(4);
-  drawnGNPLOT(&activeObs.fitTime(first), &activeObs.fitHead(first), w.fitSpan, true);
-  PLTCOL(9);
   windowCurve();
+  screenDevice.xorMode = was;
 }
 
 bool pickPoints(int16_t& first, int16_t& last, float& leftX, float& rightX, const float* times,
@@ -342,9 +342,9 @@ void RLTIME() {
             break;
           }
           case 'I':
+            // The curve of the window is on the screen already (by exclusive
+            // or); drawing it again plainly would spoil its rubbing out.
             DACLR(21, 24);
-            PLTCOL(9);
-            windowCurve();
             INVERT(1, inversionSettings.minImprovement, inversionSettings.targetPercent, true,
                    inversionCurveUpdate);
             menuShown = true;
