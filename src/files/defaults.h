@@ -12,7 +12,7 @@
 // The first 25 bytes (to colourScreen) are what the file stores.
 struct DefaultsRecord {
   int16_t defaultScreenCard = 0;   // 1..8, anything else = none
-  int16_t defaultPlotter = 0;      // 1..10, anything else = none
+  int16_t defaultPlotter = 0;      // 1..13 (plot/drivers.cpp), anything else = none
   // Screen card settings: VGA sub-mode letter in [0] (record byte 4), the
   // extended video mode as a little-endian INTEGER in [2..3] (bytes 6..7).
   std::array<uint8_t, 10> screenSettings{};

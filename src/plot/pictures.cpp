@@ -138,6 +138,18 @@ void selectFont(cairo_t* cr, double size) {
   cairo_font_options_destroy(options);
 }
 
+// How far a label of that font size (inches) advances.
+double textAdvance(const std::string& text, double size) {
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  selectFont(cr, size * 72.0);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  return e.x_advance / 72.0;
+}
+
 // What the plot holds: its lines and the inked boxes of its labels.
 Box extent() {
   Box b;
@@ -393,9 +405,16 @@ void pictureText(float x, float y, float height, std::string_view text, float an
   std::size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) return;
   s.erase(s.find_last_not_of(' ') + 1);
-  const double a = angle * 0.0174532925199, shift = double(first) * kAdvancePerHeight * height;
-  P.labels.push_back({at.x + shift * std::cos(a), at.y + shift * std::sin(a), height, angle,
-                      s.substr(first), P.colour});
+  s.erase(0, first);
+  // The callers place labels by the stroke font's widths: the narrower
+  // sans-serif label goes in the middle of where the strokes would be
+  // (their last letter is 4 units wide), so centred labels stay centred.
+  const double strokes = ((double(s.size()) - 1.0) * 6.0 + 4.0) / 7.0 * double(height);
+  const double shift = double(first) * kAdvancePerHeight * height +
+                       (strokes - textAdvance(s, height * kFontPerHeight)) / 2.0;
+  const double a = angle * 0.0174532925199;
+  P.labels.push_back({at.x + shift * std::cos(a), at.y + shift * std::sin(a), height, angle, s,
+                      P.colour});
 }
 
 void pictureColour(int index) {

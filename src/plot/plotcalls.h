@@ -11,7 +11,7 @@
 struct PlotDevice {
   float originX = 0.0f, originY = 0.0f;  // inches, added to every X and Y
   int16_t outputMode = 0;                // -1 screen, 0 both, +1 hardcopy
-  int16_t hardcopyDevice = 0;            // 1..10, 99 null device
+  int16_t hardcopyDevice = 0;            // 1..13, 99 null device
   float penX = 0.0f, penY = 0.0f;        // last absolute pen position, inches
   // Scale and limits of the active vector driver, set by the driver.
   float unitsPerInchX = 0.0f, unitsPerInchY = 0.0f;

@@ -109,7 +109,6 @@ TEST_F(PicturesTest, SvgLabelIsTextOnceAndMarkersAreStrokes) {
   const std::string svg = fileOnC("LABEL.SVG");
   ASSERT_EQ(svg.rfind("<?xml", 0), 0u) << svg.substr(0, 200);
   EXPECT_EQ(count(svg, "<text"), 1) << svg;
-  // The blanks before it move it on by the stroke font's two letters.
   EXPECT_NE(svg.find(">a&lt;b&amp;c</text>"), std::string::npos) << svg;
   EXPECT_NE(svg.find("rotate(-30.000 "), std::string::npos);
   EXPECT_NE(svg.find("font-family=\"DejaVu Sans"), std::string::npos);

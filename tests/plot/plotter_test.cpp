@@ -121,6 +121,15 @@ TEST_F(PlotterTest, DefaultsFileChoiceSkipsTheMenu) {
   keys("");
   EXPECT_EQ(IPLSET(false, port), 10);
   EXPECT_TRUE(port.isBlank());
+
+  // A number that names no device is none: the menu asks.
+  for (int16_t stranger : {int16_t(0), int16_t(14), kNullPlotter, int16_t(-1)}) {
+    resetPlotterState();
+    defaultsRecord.defaultPlotter = stranger;
+    auto& menu = keys("6");
+    EXPECT_EQ(IPLSET(false, port), 6);
+    EXPECT_NE(shotWith(menu, "CURRENT SUPPORTED PLOTTERS"), nullptr) << stranger;
+  }
 }
 
 TEST_F(PlotterTest, EscapeIsTheNullDeviceUntilCleared) {
