@@ -79,7 +79,9 @@ Rgb paperColour(int bios) {
 Point convert(float x, float y) {
   setPlotterScale(kUnitsPerInch, kLimitX, kLimitY);
   ICHINT(x, y);
-  return {plotDevice.penX, plotDevice.penY};
+  // A NaN passes the clamps: it lands on the edge, as on the other devices.
+  auto edge = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+  return {edge(plotDevice.penX), edge(plotDevice.penY)};
 }
 
 void moveTo(Point p) {
@@ -385,7 +387,10 @@ void pictureLine(PictureFormat format, float x, float y, int k) {
 
 void pictureText(float x, float y, float height, std::string_view text, float angle, int nchar) {
   if (!P.open || plotDevice.plotFailed) return;
-  if (!std::isfinite(height) || !std::isfinite(angle)) return;
+  // No size, or none that is a size: nothing to set. A label as high as the
+  // largest page is high enough.
+  if (!(height > 0.0f) || !std::isfinite(angle)) return;
+  height = std::min(height, kLimitY / kUnitsPerInch);
   const Point at = convert(x, y);
   if (nchar < 0) {
     if (text.empty()) return;

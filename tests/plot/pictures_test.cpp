@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <limits>
 #include <vector>
 
 #include "console/console.h"
@@ -105,6 +106,11 @@ TEST_F(PicturesTest, SvgLabelIsTextOnceAndMarkersAreStrokes) {
   // Four passes on paper pens and on the screen; one text element here.
   SYMBOL(1.0f, 2.0f, 0.2f, "  a<b&c  ", 30.0f, 9);
   SYMBOL(2.0f, 2.0f, 0.1f, "\x01", 0.0f, -1);  // the octagon marker
+  // What is no position lands on the page's edge; what is no size is left out.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  PLOTXY(nan, 1.0f, 2);
+  SYMBOL(1.0f, 1.0f, nan, "NaN", 0.0f, 3);
+  SYMBOL(1.0f, 1.0f, -0.1f, "NEG", 0.0f, 3);
   PLOTXY(0.0f, 0.0f, 0);
   const std::string svg = fileOnC("LABEL.SVG");
   ASSERT_EQ(svg.rfind("<?xml", 0), 0u) << svg.substr(0, 200);
