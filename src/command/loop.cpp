@@ -280,8 +280,8 @@ static void cmdBatch() {
       Text<8> name = catalogueName(i);
       FILEIO(name, Text<10>("GET"));
       if (activeObs.dataSetName != name) continue;
-      bool model1 = modelParams.fitted();
-      if (statusFlags.batchInvert && model1) {
+      bool fitted = modelParams.fitted();
+      if (statusFlags.batchInvert && fitted) {
         resetStatus();
         analysisWindow.setAll(activeObs.fitCount);
         INVERT(inversionSettings.batchIterations, inversionSettings.minImprovementBatch,
@@ -289,7 +289,7 @@ static void cmdBatch() {
         FILEIO(name, Text<10>("REPLACE"));
       } else if (statusFlags.batchInvert) {
         FILEIO(name, Text<10>("REPLACE"));
-      } else if (model1) {
+      } else if (fitted) {
         // The summary shows the error of the stored parameters; compute it
         // when the fetched set does not carry a current one.
         bool wasCurrent = statusFlags.modelCurrent;

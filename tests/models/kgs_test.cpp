@@ -31,7 +31,7 @@ TEST(KgsTest, BesselFunctionsMatchTheLibrary) {
 }
 
 TEST(KgsTest, FullConfinedScreenIsTheCooperResponse) {
-  std::ifstream in(VARNOK_SOURCE_DIR "/tests/models/cooper_grid.txt");
+  std::ifstream in(VARNOK_SOURCE_DIR "/tests/models/data/cooper_grid.txt");
   ASSERT_TRUE(in);
   std::string line;
   int points = 0;
