@@ -285,8 +285,33 @@ bool decadeMinorTicks(float at, float decadeLength, float tick, bool horizontal,
 
 }  // namespace
 
+namespace {
+
+// The stretch along the axis of the last number written: a number that would
+// run into it (short decades) is left out, its tick kept.
+struct NumberSpacing {
+  bool any = false;
+  float lo = 0.0f, hi = 0.0f;
+  bool fits(float a, float b, float gap) const {
+    if (a > b) std::swap(a, b);
+    return !any || b + gap <= lo || a >= hi + gap;
+  }
+  void take(float a, float b) {
+    if (a > b) std::swap(a, b);
+    any = true;
+    lo = a;
+    hi = b;
+  }
+};
+
+// Digits stand 6 of the 7 units of the letter height.
+constexpr float kCap = 6.0f / 7.0f;
+
+}  // namespace
+
 void LGHAX(float y0, float x0, float tick, float decadeLength, float h, int firstExponent,
            int decades) {
+  NumberSpacing spacing;
   axisTextExtent.numbersBottomY = 1.0E30f;
   for (int k = 0; k <= decades; ++k) {
     const float x = x0 + float(k) * decadeLength;
@@ -295,14 +320,25 @@ void LGHAX(float y0, float x0, float tick, float decadeLength, float h, int firs
     float lowest;
     if (e >= -3 && e <= 3) {
       const std::string text = decadeNumber(e);
-      lowest = y0 - tick - h - 2.9f * h;
-      symbolText(x - float(text.size()) * 0.86f * 0.65f * h, lowest, 1.3f * h, text);
+      const float start = x - float(text.size()) * 0.86f * 0.65f * h;
+      const float end = start + float(text.size()) * 0.86f * 1.3f * h;
+      if (spacing.fits(start, end, 0.5f * h)) {
+        spacing.take(start, end);
+        lowest = y0 - tick - h - 2.9f * h;
+        symbolText(start, lowest, 1.3f * h, text);
+        axisTextExtent.numbersBottomY = std::min(axisTextExtent.numbersBottomY, lowest);
+      }
     } else {
-      lowest = y0 - tick - 4.1f * h;
-      symbolText(x - 3.0f * h, lowest, 1.5f * h, "10");
-      symbolText(x, y0 - tick - 2.0f * h, h, exponentText(e));
+      const std::string power = exponentText(e);
+      const float end = x + float(power.size()) * 0.86f * h;
+      if (spacing.fits(x - 3.0f * h, end, 0.5f * h)) {
+        spacing.take(x - 3.0f * h, end);
+        lowest = y0 - tick - 4.1f * h;
+        symbolText(x - 3.0f * h, lowest, 1.5f * h, "10");
+        symbolText(x, y0 - tick - 2.0f * h, h, power);
+        axisTextExtent.numbersBottomY = std::min(axisTextExtent.numbersBottomY, lowest);
+      }
     }
-    axisTextExtent.numbersBottomY = std::min(axisTextExtent.numbersBottomY, lowest);
     if (aborted()) return;
     if (k < decades && !decadeMinorTicks(x, decadeLength, tick, true, y0)) return;
   }
@@ -315,6 +351,7 @@ void LGVAX(float x0, float y0, float tick, float decadeLength, float h, int firs
   const float s = decadeLength < 0.0f ? -1.0f : 1.0f;
   const bool left = tick >= 0.0f;
   const float tickEnd = x0 - tick;
+  NumberSpacing spacing;
   for (int k = 0; k <= decades; ++k) {
     const float y = y0 + float(k) * decadeLength;
     const int e = firstExponent + k;
@@ -326,15 +363,18 @@ void LGVAX(float x0, float y0, float tick, float decadeLength, float h, int firs
       float base = y - 0.75f * h;
       if (k == 0) base += 1.25f * 0.75f * h * s;
       if (k == decades) base -= 1.25f * 0.75f * h * s;
-      float x;
-      if (left) {
-        x = tickEnd - n * 1.11f * h;
-        axisTextExtent.numbersLeftX = std::min(axisTextExtent.numbersLeftX, x);
-      } else {
-        x = tickEnd + h;
-        axisTextExtent.numbersRightX = std::max(axisTextExtent.numbersRightX, x + n * 1.29f * h);
+      if (spacing.fits(base, base + kCap * 1.3f * h, 0.25f * h)) {
+        spacing.take(base, base + kCap * 1.3f * h);
+        float x;
+        if (left) {
+          x = tickEnd - n * 1.11f * h;
+          axisTextExtent.numbersLeftX = std::min(axisTextExtent.numbersLeftX, x);
+        } else {
+          x = tickEnd + h;
+          axisTextExtent.numbersRightX = std::max(axisTextExtent.numbersRightX, x + n * 1.29f * h);
+        }
+        symbolText(x, base, 1.3f * h, text);
       }
-      symbolText(x, base, 1.3f * h, text);
     } else {
       const std::string power = exponentText(e);
       float xe;
@@ -347,12 +387,15 @@ void LGVAX(float x0, float y0, float tick, float decadeLength, float h, int firs
       float ye = y;
       if (k == 0) ye += 2.25f * h * s;
       if (k == decades) ye -= 0.9375f * h * s;
-      symbolText(xe, ye, h, power);
-      symbolText(xe - 3.0f * h, ye - 2.1f * h, 1.5f * h, "10");
-      if (left)
-        axisTextExtent.numbersLeftX = std::min(axisTextExtent.numbersLeftX, xe - 3.0f * h);
-      else
-        axisTextExtent.numbersRightX = std::max(axisTextExtent.numbersRightX, xe + 3.5f * h);
+      if (spacing.fits(ye - 2.1f * h, ye + kCap * h, 0.25f * h)) {
+        spacing.take(ye - 2.1f * h, ye + kCap * h);
+        symbolText(xe, ye, h, power);
+        symbolText(xe - 3.0f * h, ye - 2.1f * h, 1.5f * h, "10");
+        if (left)
+          axisTextExtent.numbersLeftX = std::min(axisTextExtent.numbersLeftX, xe - 3.0f * h);
+        else
+          axisTextExtent.numbersRightX = std::max(axisTextExtent.numbersRightX, xe + 3.5f * h);
+      }
     }
     if (aborted()) return;
     if (k < decades && !decadeMinorTicks(y, decadeLength, tick, false, x0)) return;

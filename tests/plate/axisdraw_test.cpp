@@ -310,6 +310,31 @@ TEST_F(AxisDrawing, LogarithmicVerticalAxis) {
   EXPECT_NEAR(axisTextExtent.numbersRightX, 8.75f + 0.525f, 1e-5);
 }
 
+TEST_F(AxisDrawing, ShortDecadesLeaveOutNumbersThatWouldOverlap) {
+  // Decades 0.5 inch apart, h 0.15: a power number reaches from 2.1 h below
+  // its exponent's base line to 6/7 h above it (0.444 inch). The first,
+  // raised by 2.25 h, ends at 0.466; the next one would start at
+  // 0.5 - 0.315 = 0.185: left out, its tick kept. So is the last, lowered
+  // by 0.9375 h into the one before it (1.544 against 1.629).
+  LGVAX(0, 0, 0.15f, 0.5f, 0.15f, 4, 4);
+  EXPECT_TRUE(hasText(-0.45f, 0.3375f, 0.15f, "4"));
+  EXPECT_TRUE(hasStroke(0, 0.5f, -0.15f, 0.5f));
+  EXPECT_FALSE(hasText(-0.45f, 0.5f, 0.15f, "5"));
+  EXPECT_TRUE(hasText(-0.45f, 1.0f, 0.15f, "6"));
+  EXPECT_TRUE(hasText(-0.45f, 1.5f, 0.15f, "7"));
+  EXPECT_FALSE(hasText(-0.45f, 2.0f - 0.140625f, 0.15f, "8"));
+  EXPECT_TRUE(hasStroke(0, 2.0f, -0.15f, 2.0f));
+
+  // Plain numbers side by side: 0.001 (5 letters of 1.3 h) is 0.84 inch
+  // wide, so 0.01 half an inch on would run into it.
+  pens.clear();
+  LGHAX(0, 0, 0.15f, 0.5f, 0.15f, -3, 2);
+  EXPECT_TRUE(hasText(-0.41925f, -0.735f, 0.195f, "0.001"));
+  EXPECT_FALSE(hasText(0.1646f, -0.735f, 0.195f, "0.01"));
+  EXPECT_TRUE(hasText(0.74845f, -0.735f, 0.195f, "0.1"));
+  EXPECT_TRUE(hasStroke(0.5f, 0, 0.5f, -0.15f));
+}
+
 TEST_F(AxisDrawing, DownwardLogarithmicAxisHangsBelowTheOrigin) {
   axisTextExtent.textSizeCap = 0.15f;
   axisTextExtent.textSizeCapSet = true;
