@@ -51,6 +51,24 @@ TEST(KgsTest, FullConfinedScreenIsTheCooperResponse) {
   EXPECT_EQ(points, 70);
 }
 
+// Without vertical flow the screened layer is a confined aquifer of its
+// own: H(alpha, beta) = Cooper(alpha b/B, beta b/B), whatever the top. The
+// modes all share one radial factor and must add up to it (Parseval), tail
+// estimates included. Reference: the 30-digit grid at alpha = 1e-4.
+TEST(KgsTest, WithoutVerticalFlowTheScreenedLayerIsACooperAquifer) {
+  const double beta[] = {0.00015, 0.005, 0.15, 0.5, 1.5, 5, 15, 50};
+  const double expected[] = {0.9995943257, 0.9950473213, 0.9208517243, 0.7913698859,
+                             0.5446098236, 0.1892217504, 0.0309700348, 0.0057942775};
+  for (kgs::Top top : {kgs::Top::Confined, kgs::Top::WaterTable}) {
+    kgs::Well w = partialWell(top);
+    w.alpha = 1.0e-3;  // alpha b / B = 1e-4
+    w.anisotropy = 0.0;
+    kgs::Series series(w);
+    for (int k = 0; k < 8; ++k)
+      EXPECT_NEAR(kgs::head(series, beta[k] / w.length), expected[k], 1.0e-4) << beta[k];
+  }
+}
+
 // The series against plain summation of 200000 modes with the library's
 // Bessel functions (their large-argument expansion where those underflow),
 // plus the tail of 1/x terms beyond them.
