@@ -52,16 +52,16 @@ fs::path generate(Layout layout, long rows) {
     double temp = 12.3 + (i % 7) * 0.01;
     int n = 0;
     if (layout == kElapsedAndDate)
-      n = std::snprintf(line, sizeof line, "\"%04d-%02d-%02d %02d:%02d:%02d.%d\",%.1f,%.4f,%.2f,%.1f\n",
+      n = std::snprintf(line, sizeof line, "\"%04d-%02d-%02d %02d:%02d:%02d.%d\",%.1f,%.5f,%.3f,%.3f\n",
                         tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tenth,
                         i * 0.5, level, temp, 512.0 + (i % 13));
     else if (layout == kDateTimeOnly)
-      n = std::snprintf(line, sizeof line, "\"%02d/%02d/%04d %02d:%02d:%02d.%d %s\",%.4f,%.2f,%d,%.1f\n",
+      n = std::snprintf(line, sizeof line, "\"%02d/%02d/%04d %02d:%02d:%02d.%d %s\",%.5f,%.3f,%d,%.3f\n",
                         tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour % 12 ? tm.tm_hour % 12 : 12,
                         tm.tm_min, tm.tm_sec, tenth, tm.tm_hour < 12 ? "AM" : "PM", level, temp, 98,
                         512.0 + (i % 13));
     else
-      n = std::snprintf(line, sizeof line, "%02d.%02d.%04d;%02d:%02d:%02d,%d;%.4f;%.2f;%.1f\n", tm.tm_mday,
+      n = std::snprintf(line, sizeof line, "%02d.%02d.%04d;%02d:%02d:%02d,%d;%.5f;%.3f;%.3f\n", tm.tm_mday,
                         tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, tenth, level, temp,
                         512.0 + (i % 13));
     if (layout == kSemicolonDateAndTime)

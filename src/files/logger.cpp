@@ -752,6 +752,7 @@ struct Scanner {
   double workFrom = 0, workSpan = 1;  // the share of the whole work this pass covers
   bool stopped = false;
   bool failed = false;
+  bool tooLong = false;  // a line longer than a piece can hold
 
   bool parse(const char* b, const char* e, Reading& r) const {
     FieldCursor c{b, e, L.delimiter};
@@ -782,7 +783,8 @@ struct Scanner {
   // Lines of [from, to) as readings; onRow returns false to stop early.
   template <class F>
   void run(std::uint64_t from, std::uint64_t to, long firstLine, F onRow) {
-    std::vector<char> buf(kPiece);
+    // Small texts need no megabyte.
+    std::vector<char> buf(std::size_t(std::clamp<std::uint64_t>(to - from + 1, 4096, kPiece)));
     std::size_t have = 0;  // bytes in buf, from offset base
     std::uint64_t base = from, next = from;
     long line = firstLine;
@@ -792,8 +794,8 @@ struct Scanner {
     while (!eof || have > 0) {
       if (!eof) {
         if (have == buf.size()) {
-          if (buf.size() >= kLongestLine + kPiece) {
-            failed = true;
+          if (buf.size() >= kLongestLine) {
+            failed = tooLong = true;
             return;
           }
           buf.resize(buf.size() * 2);
@@ -934,7 +936,7 @@ bool survey(Source& src, const Layout& L, const Target& T, Test& t, const Progre
   stopped = s.stopped;
   if (s.stopped) return false;
   if (s.failed) {
-    fault = "THE FILE CANNOT BE READ";
+    fault = s.tooLong ? "A LINE LONGER THAN A MEGABYTE" : "THE FILE CANNOT BE READ";
     return false;
   }
   if (!fault.empty()) return false;
@@ -1040,6 +1042,10 @@ bool analyse(Source& src, const Layout& L, const Target& T, const Choice& choice
   }
   double sign = rise > 0 ? 1 : -1;
   t.h0 = std::fabs(rise) * lengthFactor;
+  if (!std::isfinite(float(t.h0)) || !(float(t.h0) > 0)) {
+    fault = "THE STEP AT THE START CANNOT BE HELD";
+    return false;
+  }
 
   // Rows after the start, kept no closer than a thousandth in log time:
   // enough for the thinning, and bounded whatever the file's length.
