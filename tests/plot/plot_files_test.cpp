@@ -1,5 +1,6 @@
 // PLOTCALL, AutoCAD and Geosoft plot files: their bytes as written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -170,6 +171,17 @@ TEST_F(PlotFileTest, GeosoftTextIsStrokedIntoTheFile) {
                                     pair(508, 813) + pair(508, 813) +  // the box
                                     up + pair(508, 508) + up + pair(508, 813) + pair(508, 508) +
                                     pair(711, 508) + up + pair(813, 508) + pair(-32767, 999));
+}
+
+TEST_F(PlotFileTest, AFifoIsNoPlotFile) {
+  // Opened for writing, a FIFO without a reader would never answer: it is
+  // refused as a file that cannot be opened, and left as it is.
+  ASSERT_EQ(::mkfifo((driveC() / "FIFO.PLT").c_str(), 0600), 0);
+  auto& k = keys("FIFO.PLT\n{ESC}{ENTER}{ENTER}");
+  PLTXY3(0, 0, 1);
+  PLTXY3(0, 0, 0);
+  EXPECT_NE(shotWith(k, "CANNOT OPEN FILE."), nullptr);
+  EXPECT_TRUE(std::filesystem::is_fifo(driveC() / "FIFO.PLT"));
 }
 
 TEST_F(PlotFileTest, FailingWriteStopsThePlot) {
