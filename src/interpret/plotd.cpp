@@ -1,6 +1,7 @@
 // Data and model plot.
 #include "interpret/plotd.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/console.h"
@@ -32,6 +33,8 @@ constexpr float kSymbolHalf = 0.025f;
 constexpr int kColourFrame = 6;
 constexpr int kColourObservations = 4;
 constexpr int kColourModel = 9;
+constexpr float kPageMargin = 0.05f;
+
 
 // Arrays of the data set hold 60 points; a stale index or count never
 // reads past them.
@@ -235,8 +238,15 @@ void PLOTD(bool hardcopy, bool screen, bool endPlot, bool caption, float reserve
       wellInfo.xAxisTitle = automaticTimeTitle();
       wellInfo.yAxisTitle = automaticHeadTitle();
     }
-    CENTSY(width / 2.0f, t.numbersBottomY - 1.5f * h, h, wellInfo.xAxisTitle.view(), 0.0f, 16);
-    CENTSY(t.numbersLeftX - 2.0f * h, height / 2.0f, h, wellInfo.yAxisTitle.view(), 90.0f, 16);
+    float titleX = width / 2.0f, titleY = t.numbersBottomY - 1.5f * h;
+    if (plateMode) clearOfTitleBlock(wellInfo.xAxisTitle, h, g.axisOriginX, g.axisOriginY + hang,
+                                     t.numbersBottomY, titleX, titleY);
+    CENTSY(titleX, titleY, h, wellInfo.xAxisTitle.view(), 0.0f, 16);
+    // Upwards the letters reach h / 2 left of the title's line: a wide
+    // number (0.001) must not push them off the page's left edge.
+    const float leftmost = kPageMargin + 0.5f * h - g.axisOriginX;
+    CENTSY(std::max(t.numbersLeftX - 2.0f * h, leftmost), height / 2.0f, h, wellInfo.yAxisTitle.view(), 90.0f,
+           16);
     if (LKILL(0)) return;
 
     PLTCOL(kColourObservations);
@@ -299,4 +309,24 @@ void NEWCRV() {
     AXDFLT();
     PLOTD(false, true, false, false, 5.0f);
   }
+}
+
+void clearOfTitleBlock(const Text<16>& title, float h, float originX, float originY, float numbersBottom,
+                       float& x, float& y) {
+  const Plate& p = plate;
+  const float H = p.titleBlockHeight;
+  if (H < 0.01f) return;
+  const float gap = 0.25f * h;
+  const float top = p.borderBottom + H - originY;
+  // Below the centre: half a letter and the descenders (2 of 7 units);
+  // above it, the capitals reach 6/7 - 1/2 of a letter.
+  const float below = 0.5f * h + 2.0f / 7.0f * h, above = (6.0f / 7.0f - 0.5f) * h;
+  const float highest = numbersBottom - gap - above;
+  if (y - below < top + gap) y = std::min(top + gap + below, highest);
+  if (!p.labelPlate) return;
+  const float labelBottom = top + 0.05f * H, labelTop = labelBottom + 0.1f * H;
+  const float labelLeft = p.borderRight - (p.borderRight - p.borderLeft) / 3.0f - originX;
+  const float halfWidth = float(title.trimmed().size()) * 0.46f * h;
+  if (y - below < labelTop + gap && y + above > labelBottom - gap && x + halfWidth > labelLeft - gap)
+    x = labelLeft - gap - halfWidth;
 }

@@ -43,6 +43,14 @@ int16_t observationShape(bool yLogarithmic, float head, bool masked);
 // skipped, never clipped.
 bool insideAxisBox(float x, float y, float w, float h);
 
+// The horizontal title of a plate (centre x, y in the axes' coordinates,
+// origin at page (originX, originY)), kept a quarter letter clear of the
+// title block's top and of the "PLATE:" label above it: raised, never into
+// the axis numbers (lowest base line numbersBottom), and beside the label
+// moved left. Letter height h.
+void clearOfTitleBlock(const Text<16>& title, float h, float originX, float originY, float numbersBottom,
+                       float& x, float& y);
+
 // Titles automatic scaling puts on the axes, from the curve units (and
 // "H/H0" when the heads are normalised by the initial displacement).
 Text<16> automaticTimeTitle();

@@ -59,6 +59,11 @@ TEST(GraphicsBandTest, InterpretTextStaysInTheBottomBandOnEveryCard) {
     for (int y = 0; y < c.bandTop; ++y)
       for (int x = 0; x < c.width; ++x) differing += menu.at(x, y) != cleared.at(x, y);
     EXPECT_EQ(differing, 0) << c.keys;
+    // The vertical title beside the 0.001 label stays on the page: nothing
+    // is pressed against its left edge.
+    int edge = 0;
+    for (int y = 0; y < c.bandTop; ++y) edge += menu.at(0, y) != 0;
+    EXPECT_EQ(edge, 0) << c.keys;
     if (c.twoColour) {
       int coloured = 0;
       for (int y = 0; y < c.height; ++y)

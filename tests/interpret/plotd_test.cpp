@@ -23,6 +23,42 @@ TEST(PlotLayout, AxisOffsetIsAQuarterRootOfTheAreaAtLeastOneAndAQuarter) {
     EXPECT_NEAR(axisOffset(c.nx, c.dx, c.ny, c.dy), c.offset, 1e-5f) << c.nx << " x " << c.dx;
 }
 
+TEST(PlotLayout, PlateTitleClearOfTheTitleBlockAndItsLabel) {
+  // The default plate: title block 1.4 high on the border at 0.2, so its top
+  // at 1.6, 1.2 below the axes at (2.0, 2.8); log numbers down to -0.735.
+  // The title (h 0.225) would sit at -0.735 - 1.5 h = -1.0725 with its
+  // descenders (2/7 h) and half its height below: 0.1768, to -1.249. Raised
+  // to a quarter letter (0.05625) above the block: -1.2 + 0.05625 + 0.1768.
+  resetPlateState();
+  plate.borderLeft = 0.5f;  // as the plate form shows it around 8 by 5 inch axes
+  plate.borderRight = 10.5f;
+  plate.borderBottom = 0.2f;
+  plate.titleBlockHeight = 1.4f;
+  const Text<16> title("Time (seconds)");
+  float x = 4.0f, y = -1.0725f;
+  clearOfTitleBlock(title, 0.225f, 2.0f, 2.8f, -0.735f, x, y);
+  EXPECT_FLOAT_EQ(x, 4.0f);
+  EXPECT_NEAR(y, -0.966964f, 1e-5f);
+
+  // With "PLATE: ..." on the right box (from 10.5 - 10 / 3, 5.1667 from the
+  // axes) the 14 letters (half width 14 x 0.46 x 0.225 = 1.449) move left.
+  plate.labelPlate = true;
+  x = 4.0f, y = -1.0725f;
+  clearOfTitleBlock(title, 0.225f, 2.0f, 2.8f, -0.735f, x, y);
+  EXPECT_NEAR(x, 5.166667f - 0.05625f - 1.449f, 1e-5f);
+  EXPECT_NEAR(y, -0.966964f, 1e-5f);
+
+  // Never into the numbers; no title block, no change.
+  x = 4.0f, y = -1.0725f;
+  clearOfTitleBlock(title, 0.225f, 2.0f, 2.8f, -1.0f, x, y);
+  EXPECT_NEAR(y, -1.0f - 0.05625f - 0.080357f, 1e-5f);
+  plate.titleBlockHeight = 0.0f;
+  x = 4.0f, y = -1.0725f;
+  clearOfTitleBlock(title, 0.225f, 2.0f, 2.8f, -0.735f, x, y);
+  EXPECT_EQ(y, -1.0725f);
+  resetPlateState();
+}
+
 TEST(PlotLayout, ObservationShapes) {
   // Masked wins over the logarithmic-negative diamond.
   EXPECT_EQ(observationShape(false, 0.5f, false), 1);
