@@ -162,8 +162,10 @@ std::string RunFrontEnd::nextStatement(bool linePending) {
   if (!started_) {
     started_ = true;
   } else if (!linePending && current_) {
-    for (size_t i = answersUsed_; i < current_->answers.size(); ++i)
-      fail(where(current_->answers[i].number), "no question took the answer \"" + current_->answers[i].text + "\"");
+    for (size_t i = answersUsed_; i < current_->answers.size(); ++i) {
+      const Answer& a = current_->answers[i];
+      fail(where(a.number), "no question took the answer \"" + a.text + "\"");
+    }
   }
   escapes_ = 0;
   formNoted_ = false;
