@@ -73,7 +73,8 @@ class RunTest : public ::testing::Test {
       setenv("VARNOK_DRIVE_C", dir().c_str(), 1);
       setenv("VARNOK_QUIET", "1", 1);
       // Under LeakSanitizer: fontconfig's lifelong cache is not a leak of ours.
-      std::string supp = std::string("suppressions=") + VARNOK_SOURCE_DIR + "/tests/support/lsan.supp";
+      std::string supp = std::string("print_suppressions=0:suppressions=") + VARNOK_SOURCE_DIR +
+                         "/tests/support/lsan.supp";
       setenv("LSAN_OPTIONS", supp.c_str(), 0);
       std::string path = fs::path(VARNOK_BINARY).parent_path().string() + ":" + std::getenv("PATH");
       setenv("PATH", path.c_str(), 1);
