@@ -38,7 +38,7 @@ test-asan:
 	  -DVARNOK_SANITIZE=ON -DVARNOK_WERROR=ON -DVARNOK_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j$(JOBS)
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --output-on-failure -j$(JOBS)
 
 bench: configure
 	cmake --build $(BUILD) -j$(JOBS) --target varnok_bench
