@@ -110,3 +110,17 @@ TEST(GraphicsBandTest, PlotFileNameAfterThePlateForm) {
   EXPECT_FALSE(contains(run.screen("name"), "Plate Label is")) << run.screen("name");
   EXPECT_FALSE(contains(run.screen("name"), "Use CURSOR PAD to move or end")) << run.screen("name");
 }
+
+// MASK's key menu and the slope pick's rows in the band too, on the large
+// VGA pages as on the normal one (rows 23 and 24 of the program's 25).
+TEST(GraphicsBandTest, MaskAndSlopePickRowsInTheBand) {
+  struct Case { const char* card; int row23, row24; } cases[] = {
+      {"88", 28, 29}, {"8E\n", 35, 36}, {"8S\n", 46, 47}};
+  for (const Case& c : cases) {
+    ScriptRun mask = runScript(kToCommandMode + "mask\n" + c.card + "{SNAP s}");
+    EXPECT_TRUE(contains(mask.row(c.row23, "s"), "Q --> Quit Mask Edit")) << c.card << "\n" << mask.screen("s");
+    EXPECT_EQ(mask.row(c.row24, "s"), "Use CURSOR PAD to move.") << c.card;
+    ScriptRun pick = runScript(kToCommandMode + "edit model\n2\ninterpret\n\n" + c.card + "{SNAP s}");
+    EXPECT_EQ(pick.row(c.row24, "s"), "Use CURSOR PAD to move or end") << c.card << "\n" << pick.screen("s");
+  }
+}
