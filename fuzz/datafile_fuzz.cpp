@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "files/ascii.h"
 #include "files/image.h"
 #include "files/store.h"
 
@@ -32,12 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (checkDataFile(file) != StoreStatus::Ok) return 0;
   FileContents fc;
   if (readContents(file, fc) != StoreStatus::Ok) return 0;
+  std::vector<std::pair<std::string, std::string>> before;  // name, its text form
   for (const std::string& name : fc.names) {
     DataSetImage im;
-    if (readDataSet(file, name, im) == StoreStatus::Ok && !checkDataSet(im).empty()) std::abort();
+    if (readDataSet(file, name, im) != StoreStatus::Ok) continue;
+    if (!checkDataSet(im).empty()) std::abort();
+    if (name != "FUZZED") before.emplace_back(name, formatDataSet(im));
   }
+  // A SAVE changes its own data set only, whatever the file carries.
   DataSetImage im = base;
   im.dataSetName = Text<8>("FUZZED");
   writeDataSet(file, im, StoreMode::Either);
+  for (const auto& [name, text] : before) {
+    DataSetImage again;
+    if (readDataSet(file, name, again) != StoreStatus::Ok || formatDataSet(again) != text) std::abort();
+  }
   return 0;
 }
