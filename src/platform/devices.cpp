@@ -149,8 +149,9 @@ Target portTarget(const std::string& dev) {
   if (dev.rfind("LPT", 0) == 0) {
     auto p = dos::hostPath("C:\\" + dev + ".PRN");
     t.what = p ? p->string() : std::string();
+  } else {
+    t.what = "/dev/ttyS" + std::to_string(dev[3] - '1');
   }
-  else t.what = "/dev/ttyS" + std::to_string(dev[3] - '1');
   return t;
 }
 
