@@ -72,10 +72,10 @@ class RunTest : public ::testing::Test {
       setenv("VARNOK_HOME", (base_ / "home").c_str(), 1);
       setenv("VARNOK_DRIVE_C", dir().c_str(), 1);
       setenv("VARNOK_QUIET", "1", 1);
-      // Under LeakSanitizer: fontconfig's lifelong cache is not a leak of ours.
-      std::string supp = std::string("print_suppressions=0:suppressions=") + VARNOK_SOURCE_DIR +
-                         "/tests/support/lsan.supp";
-      setenv("LSAN_OPTIONS", supp.c_str(), 0);
+      // Under LeakSanitizer, the report of its suppressions would land in
+      // the standard error these tests check.
+      if (const char* lsan = std::getenv("LSAN_OPTIONS"); lsan && *lsan)
+        setenv("LSAN_OPTIONS", (std::string(lsan) + ":print_suppressions=0").c_str(), 1);
       std::string path = fs::path(VARNOK_BINARY).parent_path().string() + ":" + std::getenv("PATH");
       setenv("PATH", path.c_str(), 1);
       if (!std::freopen((base_ / "stdin").c_str(), "r", stdin) ||
