@@ -14,17 +14,8 @@ FitError fitError;
 int16_t workingRow = 0;
 int16_t workingCol = 0;
 
-namespace {
-
-// "WORKING" blinks at (workingRow, workingCol) while CALC runs.
-struct WorkingMessage {
-  int16_t save[14];
-  int row = workingRow, col = workingCol;
-  WorkingMessage() { CTMPDS(row, col, save, "WORKING", 7, ScreenColours(1) | 0x80); }
-  ~WorkingMessage() { CTMPDS(row, col, save, "WORKING", 7, -1); }
-};
-
-}  // namespace
+WorkingMessage::WorkingMessage() { CTMPDS(row, col, save, "WORKING", 7, ScreenColours(1) | 0x80); }
+WorkingMessage::~WorkingMessage() { CTMPDS(row, col, save, "WORKING", 7, -1); }
 
 float sanitized(float value, float upper, float replacement) {
   if (!std::isfinite(value) || value > upper || value < 1.0e-11f) return replacement;

@@ -15,6 +15,15 @@ extern FitError fitError;
 extern int16_t workingRow;
 extern int16_t workingCol;
 
+// "WORKING" blinks at (workingRow, workingCol) while a response is computed;
+// what it covered comes back when it goes.
+struct WorkingMessage {
+  int16_t save[14];
+  int row = workingRow, col = workingCol;
+  WorkingMessage();
+  ~WorkingMessage();
+};
+
 // Synthetic heads fitCalc(fitFirst..fitLast), fitError and modelCurrent.
 // Returns at once when modelCurrent is already set.
 void CALC();

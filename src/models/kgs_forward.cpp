@@ -9,17 +9,6 @@
 #include "models/forward.h"
 #include "models/units.h"
 
-namespace {
-
-struct WorkingMessage {
-  int16_t save[14];
-  int row = workingRow, col = workingCol;
-  WorkingMessage() { CTMPDS(row, col, save, "WORKING", 7, ScreenColours(1) | 0x80); }
-  ~WorkingMessage() { CTMPDS(row, col, save, "WORKING", 7, -1); }
-};
-
-}  // namespace
-
 bool kgsWellOfDataSet(kgs::Well& well, double& betaRate) {
   auto& p = modelParams.param;
   WellInfo& w = wellInfo;
