@@ -47,6 +47,7 @@ bench: configure
 # New inputs found go to $(FUZZ_BUILD)/corpus/<target>; the seeds in
 # fuzz/corpus/<target> stay as they are. Crashes land in $(FUZZ_BUILD).
 fuzz-build:
+	@./scripts/setup --fuzz
 	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOK_FUZZ=ON -DVARNOK_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZ_TARGETS)
