@@ -40,7 +40,7 @@ struct Path {
   std::vector<Point> points;
 };
 struct Label {
-  double x, y, height, angle;
+  double x, y, size, angle;  // size: the font's, in page inches
   std::string text;
   int colour;
 };
@@ -161,7 +161,7 @@ Box extent() {
   cairo_t* cr = cairo_create(scratch);
   for (const Label& l : P.labels) {
     // Measured in points, where the font's metrics are made for.
-    selectFont(cr, l.height * kFontPerHeight * 72.0);
+    selectFont(cr, l.size * 72.0);
     cairo_text_extents_t e;
     cairo_text_extents(cr, l.text.c_str(), &e);
     const double a = l.angle * 0.0174532925199, s = std::sin(a), c = std::cos(a);
@@ -212,7 +212,7 @@ void draw(cairo_t* cr, const Page& page, bool withText) {
   if (!withText) return;
   for (const Label& l : P.labels) {
     setColour(cr, l.colour);
-    selectFont(cr, l.height * kFontPerHeight * page.scale);
+    selectFont(cr, l.size * page.scale);
     cairo_save(cr);
     cairo_move_to(cr, page.x(l.x), page.y(l.y));
     cairo_rotate(cr, -l.angle * 0.0174532925199);
@@ -254,7 +254,7 @@ std::string svgLabels(const Page& page) {
     Rgb c = paperColour(l.colour);
     const std::string x = number(page.x(l.x)), y = number(page.y(l.y));
     out += "<text xml:space=\"preserve\" x=\"" + x + "\" y=\"" + y + "\" font-family=\"" +
-           kSvgFontFamily + "\" font-size=\"" + number(l.height * kFontPerHeight * page.scale) +
+           kSvgFontFamily + "\" font-size=\"" + number(l.size * page.scale) +
            "\" fill=\"rgb(" +
            std::to_string(int(c.r * 255 + 0.5)) + "," + std::to_string(int(c.g * 255 + 0.5)) +
            "," + std::to_string(int(c.b * 255 + 0.5)) + ")\"";
@@ -414,11 +414,19 @@ void pictureText(float x, float y, float height, std::string_view text, float an
   // The callers place labels by the stroke font's widths: the narrower
   // sans-serif label goes in the middle of where the strokes would be
   // (their last letter is 4 units wide), so centred labels stay centred.
+  // A label of wide letters (W, M) would run past the stroke letters'
+  // advance, out of the title block's boxes: it is narrowed to fit.
   const double strokes = ((double(s.size()) - 1.0) * 6.0 + 4.0) / 7.0 * double(height);
-  const double shift = double(first) * kAdvancePerHeight * height +
-                       (strokes - textAdvance(s, height * kFontPerHeight)) / 2.0;
+  const double room = double(s.size()) * kAdvancePerHeight * double(height);
+  double size = double(height) * kFontPerHeight;
+  double advance = textAdvance(s, size);
+  if (advance > room && advance > 0.0) {
+    size *= room / advance;
+    advance = room;
+  }
+  const double shift = double(first) * kAdvancePerHeight * height + (strokes - advance) / 2.0;
   const double a = angle * 0.0174532925199;
-  P.labels.push_back({at.x + shift * std::cos(a), at.y + shift * std::sin(a), height, angle, s,
+  P.labels.push_back({at.x + shift * std::cos(a), at.y + shift * std::sin(a), size, angle, s,
                       P.colour});
 }
 

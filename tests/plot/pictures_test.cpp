@@ -125,6 +125,36 @@ TEST_F(PicturesTest, SvgLabelIsTextOnceAndMarkersAreStrokes) {
   EXPECT_GE(count(svg, "<path"), 2);
 }
 
+TEST_F(PicturesTest, WideLettersStayInTheStrokeLabelsSpace) {
+  // Ten stroke letters 0.2 inch high take (9 x 6 + 4) / 7 x 0.2 = 1.657
+  // inch from x = 1, their advance 10 x 6 / 7 x 0.2 = 1.714 inch. Sans W's
+  // at the stroke font's size would take some 2.3 inch and run out of a
+  // title block's box.
+  keys("DWIDE\n");
+  PLOTXY(0.0f, 1.0f, 1);
+  PLOTXY(0.5f, 0.5f, 3);
+  PLOTXY(0.5f, 0.6f, 2);  // the page reaches from x = 0.5 at least
+  PLOTXY(4.0f, 0.6f, 3);
+  PLOTXY(4.0f, 0.5f, 2);  // to x = 4
+  SYMBOL(1.0f, 1.0f, 0.2f, "WWWWWWWWWW", 0.0f, 10);
+  PLOTXY(0.0f, 0.0f, 0);
+  Decoded png = decodePng(fileOnC("WIDE.PNG"));
+  ASSERT_GT(png.width, 0);
+  // The page's left edge is x = 0.25; the text's rows are above y = 0.9.
+  int left = png.width, right = -1;
+  const int textBottom = png.height - int((0.9 - 0.25) * 300.0);
+  for (int y = 0; y < textBottom; ++y)
+    for (int x = 0; x < png.width; ++x)
+      if (png.at(x, y) != Rgb{255, 255, 255}) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, 0) << "no text drawn";
+  EXPECT_GE(0.25 + left / 300.0, 1.0 - 0.04);
+  EXPECT_LE(0.25 + right / 300.0, 1.0 + 1.657 + 0.04);
+  EXPECT_GE(0.25 + right / 300.0, 1.0 + 1.657 - 0.1);  // narrowed, not shrunk away
+}
+
 TEST_F(PicturesTest, FileNamingFailuresAndTheLastFileWritten) {
   // Esc at the name: no file, no message.
   auto& k = keys("C{ESC}");
