@@ -1039,8 +1039,11 @@ bool ASCIO(const Text<10>& commandWord, const std::string& fileName) {
   if (c != 'R' && c != 'W') return false;
   if (c == 'R') {
     std::string name = fileName;
-    if (name.find_first_not_of(' ') == std::string::npos) {
-      name.clear();
+    // A wildcard typed as the second word opens the directory window, as
+    // it does at the prompt.
+    bool blank = name.find_first_not_of(' ') == std::string::npos;
+    if (blank || name.find_first_of("*?") != std::string::npos) {
+      if (blank) name.clear();
       GETFLNLong(name, kTextExtension);
     }
     std::string why;
