@@ -39,7 +39,8 @@ std::vector<std::string> layerViolations(const fs::path& src) {
     if (entry.is_directory() && rank(entry.path().filename().string()) < 0)
       found.push_back("folder " + entry.path().filename().string() + " is not in layers.txt");
   }
-  const std::regex include(R"(^\s*#\s*include\s*"([a-z_]+)/[^"]*")");
+  // "folder/x.h", <folder/x.h> and "../folder/x.h" all reach that folder.
+  const std::regex include(R"(^\s*#\s*include\s*([<"])([^">]*)[">])");
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
     if (!entry.is_regular_file()) continue;
     fs::path rel = fs::relative(entry.path(), src);
@@ -52,9 +53,14 @@ std::vector<std::string> layerViolations(const fs::path& src) {
     for (int n = 1; std::getline(in, line); ++n) {
       std::smatch m;
       if (!std::regex_search(line, m, include)) continue;
-      int target = rank(m[1].str());
+      fs::path named = m[2].str();
+      if (m[1] == "\"" && !named.empty() && named.begin()->string().starts_with("."))
+        named = fs::relative((entry.path().parent_path() / named).lexically_normal(), src);
+      if (named.begin() == named.end() || std::next(named.begin()) == named.end()) continue;
+      const std::string folder = named.begin()->string();
+      int target = rank(folder);
       if (target > ownRank)
-        found.push_back(rel.string() + ":" + std::to_string(n) + " includes " + m[1].str() +
+        found.push_back(rel.string() + ":" + std::to_string(n) + " includes " + folder +
                         "/, a folder above " + own + "/");
     }
   }
@@ -88,11 +94,20 @@ TEST(Layers, CheckCatchesAWrongIncludeAndAnUnlistedFolder) {
   ScratchTree t;
   EXPECT_TRUE(layerViolations(t.root).empty());
 
-  // The lower folder reaching up, also with spaces after the hash.
-  t.write("platform/dos.cpp", "#include <cstdio>\n  #  include \"console/screen.h\"\n");
-  std::vector<std::string> found = layerViolations(t.root);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_NE(found[0].find("platform/dos.cpp:2 includes console/"), std::string::npos) << found[0];
+  // The lower folder reaching up, also with spaces after the hash, in
+  // angle brackets or by a relative path.
+  std::vector<std::string> found;
+  for (const char* wrong : {"  #  include \"console/screen.h\"", "#include <console/screen.h>",
+                            "#include \"../console/screen.h\"", "#include \"./../console/screen.h\""}) {
+    SCOPED_TRACE(wrong);
+    t.write("platform/dos.cpp", std::string("#include <cstdio>\n#include <sys/stat.h>\n") + wrong + "\n");
+    found = layerViolations(t.root);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("platform/dos.cpp:3 includes console/"), std::string::npos) << found[0];
+  }
+  // Its own folder by a relative path is fine.
+  t.write("platform/dos.cpp", "#include \"video.h\"\n#include \"../platform/video.h\"\n");
+  EXPECT_TRUE(layerViolations(t.root).empty());
 
   fs::remove(t.root / "platform/dos.cpp");
   fs::create_directories(t.root / "extras");
