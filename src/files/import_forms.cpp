@@ -64,7 +64,7 @@ bool COLPIK(const std::string& fileName, logger::Layout& L) {
     PUTSTR(20, 22, "UNIT (M, CM, MM, FT, IN, PSI, KPA, BAR, MBAR):");
     SCROLL(0, 22, 79, 24, 0, ScreenColours(6));
     PUTSTR(22, 1, "Type the number of the column and its unit, <return> after each;");
-    PUTSTR(23, 1, "a blank level unit takes the levels in the curve length unit. <ESC> reads nothing.");
+    PUTSTR(23, 1, "a blank level unit is the curve length unit. <ESC> reads nothing.");
     INTOUT(19, 15, timeCol, 3);
     PUTSTR(19, 54, timeUnit);
     INTOUT(20, 15, levelCol, 3);

@@ -140,6 +140,9 @@ TEST_F(LoggerTest, UnclearColumnsAreChosenAndShownBack) {
   EXPECT_NE(k.shots[0].row(1).find("SEVERAL COLUMNS OF LEVELS"), std::string::npos);
   EXPECT_NE(k.shots[0].row(5).find("Level (ft)"), std::string::npos);
   EXPECT_NE(k.shots[0].row(5).find("1.00"), std::string::npos);
+  // The help lines fit their rows; the status line stays clear.
+  EXPECT_NE(k.shots[0].row(23).find("<ESC> reads nothing."), std::string::npos) << k.shots[0].row(23);
+  EXPECT_EQ(k.shots[0].row(24).find_first_not_of(' '), std::string::npos) << k.shots[0].row(24);
 
   // Column 1 in seconds, column 2 in feet; yes to the summary; End takes it.
   resetDatasetState();
