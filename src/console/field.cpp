@@ -11,6 +11,7 @@
 #include "console/unattended.h"
 #include "console/format.h"
 #include "console/keywords.h"
+#include "console/lines.h"
 #include "console/statement.h"
 
 FieldState fieldState;
@@ -403,9 +404,12 @@ char upper(char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
 bool LANSW(std::string_view answer) {
   char a = answer.empty() ? ' ' : upper(answer[0]);
   if (a == 'Y' || a == 'N') return a == 'Y';
+  // One question however often it is asked again, its prompt on the
+  // console: a run answers it once and ends on an answer it refuses.
+  std::optional<Asking> asking;
+  if (!Asking::active()) asking.emplace(vpc::Question::Line, "");
   for (bool again = false;; again = true) {
-    if (again)
-      for (char ch : std::string_view(" ANSWER YES OR NO:")) PUTCH(ch);
+    if (again) consoleWrite(" ANSWER YES OR NO:");
     char line[3] = {' ', ' ', ' '};
     KBDLIN(line, 3);
     newLine();

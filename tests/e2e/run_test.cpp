@@ -191,6 +191,11 @@ TEST_F(RunTest, QuestionsTakeTheirAnswersOrTheirDefaults) {
       {"exit\n> Y\nshow\n", 0, "", ""},
       {"exit\n> maybe\n", 1,
        "varnok: T.CMD:1: exit: the answer was not taken by \"EXIT TO SYSTEM -- ARE YOU SURE?\"\n", ""},
+      // FORWARD LIMITS asks again after an answer that is not Y or N.
+      {"forward limits\n> \n> \n> X\n> N\n> Y\n", 1,
+       "varnok: T.CMD:1: forward limits: the answer was not taken by \"ANSWER YES OR NO:\"\n", ""},
+      {"forward limits\n> \n> \n> N\n> N\n> Y\n", 0, "",
+       " USE SPLINE? N\n USE CHSALG? N\n USE OLD ALGORITHM? Y\n"},
       // The plotter menu is a choice without a default.
       {"plotter is\n", 1, "varnok: T.CMD:1: plotter is: no answer to \"CURRENT SUPPORTED PLOTTERS", ""},
       // File names asked on a screen of their own or after a prompt, and
