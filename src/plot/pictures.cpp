@@ -334,7 +334,7 @@ void finish() {
   if (!plotDevice.plotFailed) {
     std::string bytes;
     if (!render(format, bytes) || !plotWrite(bytes) || !plotFlush())
-      fail("ERROR WRITING THE " + fileKind(format) + " FILE;");
+      fail("ERROR WRITING THE " + fileKind(format) + " FILE;" + plotChannelFailure());
   }
   const bool closed = closePlotChannel(false);  // its own words follow
   P.paths.clear();

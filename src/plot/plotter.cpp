@@ -416,6 +416,12 @@ bool plotWriteDirect(int record, const void* bytes) {
   return plotWrite(data);
 }
 
+std::string plotChannelFailure() {
+  if (plot.sequential) return plot.sequential->failure();
+  if (plot.failed) return plot.error ? upperCase(std::strerror(plot.error)) : "WRITE ERROR";
+  return "";
+}
+
 bool closePlotChannel(bool report) {
   bool ok = !plot.failed;
   std::string why;

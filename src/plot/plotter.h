@@ -73,6 +73,9 @@ bool plotWriteDirect(int record, const void* bytes);
 // which is then shown ("CANNOT WRITE PLOT TO name;NO SPACE LEFT ON
 // DEVICE") unless report is false or the driver set plotFailed.
 bool closePlotChannel(bool report = true);
+// Why the open channel refused bytes ("NO SPACE LEFT ON DEVICE"); "" while
+// nothing failed.
+std::string plotChannelFailure();
 
 // ---------------------------------------------------------------- batch channel
 

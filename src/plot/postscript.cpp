@@ -145,7 +145,7 @@ void finish() {
     for (const char* t : kTrailer) line(t);
   std::string file = header() + kept;
   kept.clear();
-  if (!plotWrite(file) || !plotFlush()) fail("ERROR WRITING THE \".PS\" FILE;");
+  if (!plotWrite(file) || !plotFlush()) fail("ERROR WRITING THE \".PS\" FILE;" + plotChannelFailure());
   bool closed = closePlotChannel(false);  // its own words follow
   if (plotDevice.plotFailed) return;  // the user has been told already
   if (!closed) {

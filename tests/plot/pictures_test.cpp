@@ -174,6 +174,7 @@ TEST_F(PicturesTest, FileNamingFailuresAndTheLastFileWritten) {
   PLOTXY(0.0f, 0.0f, 0);
   EXPECT_TRUE(plotDevice.plotFailed);
   EXPECT_NE(shotWith(full, "ERROR WRITING THE \".PDF\" FILE"), nullptr);
+  EXPECT_NE(shotWith(full, "NO SPACE LEFT ON DEVICE"), nullptr);  // and why
   EXPECT_EQ(shotWith(full, "ERROR CLOSING"), nullptr);
   EXPECT_FALSE(plotChannelOpen());
 

@@ -189,6 +189,7 @@ TEST_F(PostScriptTest, FailingWriteIsReportedWhenThePlotEnds) {
   PLTXY9(0, 0, 0);  // closed without a second message
   EXPECT_TRUE(plotDevice.plotFailed);
   EXPECT_NE(shotWith(k, "ERROR WRITING THE \".PS\" FILE"), nullptr);
+  EXPECT_NE(shotWith(k, "NO SPACE LEFT ON DEVICE"), nullptr);  // and why
   EXPECT_FALSE(plotChannelOpen());
   EXPECT_EQ(shotWith(k, "ERROR CLOSING"), nullptr);
 }
