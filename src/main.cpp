@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -108,8 +109,10 @@ int main(int argc, char** argv) {
       ss << std::cin.rdbuf();
       name = "stdin";
     } else {
+      // A directory opens as a stream but reads as nothing: refused too.
       std::ifstream f(runFile, std::ios::binary);
-      if (!f) {
+      std::error_code ec;
+      if (!f || std::filesystem::is_directory(runFile, ec)) {
         std::fprintf(stderr, "varnok: cannot read %s\n", runFile.c_str());
         return 2;
       }

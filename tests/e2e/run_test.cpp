@@ -264,6 +264,7 @@ TEST_F(RunTest, BadCommandLinesGiveStatusTwo) {
       {"--run"},
       {"--keep-going"},
       {"--run", "NOSUCH.CMD"},
+      {"--run", "."},  // a directory opens, but holds no statements
       {"--run", "-", "--bogus"},
       {"--run", "-", "--headless"},
   };
