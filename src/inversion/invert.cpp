@@ -25,6 +25,9 @@ void showParameters() {
 
 std::string lastEnd;
 
+// The fitting error F10.3 can still show.
+constexpr float kLargestShownPercent = 1.0e6f;
+
 // The closing lines of a run, below everything the driver shows.
 void closingLine(const std::string& text) {
   lastEnd = text;
@@ -166,6 +169,10 @@ void INVERT(int16_t niter, float improvement, float targetPercent, bool graphics
     PUTSTR(23, 5, "PRESS ANY KEY TO CONTINUE");
     int ch, scan;
     KBDIN(ch, scan);
+  } else if (!(fitError.percent < kLargestShownPercent)) {
+    // Stuck where the misfit is beyond showing (every trial worse): that is
+    // no fit, however still the parameters stood.
+    closingLine(" NO CONVERGENCE IN " + fmtI(k, 3) + " ITERATIONS: FITTING ERROR TOO LARGE");
   } else {
     closingLine(" CONVERGENCE IN " + fmtI(k, 3) + " ITERATIONS");
   }

@@ -77,6 +77,38 @@ TEST_F(KgsInvertTest, InvertThirtyRecoversFromAFactorOfTenOff) {
   }
 }
 
+// A water-table top with a start ten times too permeable: the late heads of
+// the start are below what the Laplace inversion resolves, no trial step
+// improves the misfit, and INVERT must not call the standstill a fit.
+TEST_F(KgsInvertTest, AStandstillBeyondAnyFitIsNoConvergence) {
+  modelParams.modelType = kKgsModel;
+  modelParams.paramCount = 3;
+  modelParams.param(4) = 1.0f;  // water-table top
+  WellInfo& w = wellInfo;
+  w.waterTable = 1.0f;
+  w.screenTop = 6.0f;
+  w.screenBase = 8.0f;
+  w.aquiferThickness = 20.0f;
+  w.casingRadius = activeObs.intakeRadius = 0.05f;
+  w.initialHead = 1.0f;
+  for (int k = 1; k <= 25; ++k) activeObs.fitTime(k) = float(0.1 * std::pow(1580.0, (k - 1) / 24.0));
+  activeObs.fitCount = 25;
+  start(1.0e-4f, 1.0e-5f);
+  modelParams.param(3) = 1.0f;
+  modelParams.paramFixed(3) = true;
+  CALC();
+  for (int k = 1; k <= 25; ++k) activeObs.fitHead(k) = activeObs.fitCalc(k);
+
+  start(1.0e-3f, 1.0e-6f);
+  INVERT(30, inversionSettings.minImprovement, inversionSettings.targetPercent, false);
+  if (fitError.percent < 1.0e6f) {
+    EXPECT_EQ(inversionEnd().find(" CONVERGENCE IN"), 0u) << inversionEnd();
+  } else {
+    EXPECT_EQ(inversionEnd().find(" NO CONVERGENCE IN"), 0u) << inversionEnd();
+    EXPECT_NE(inversionEnd().find("FITTING ERROR TOO LARGE"), std::string::npos);
+  }
+}
+
 TEST_F(KgsInvertTest, TheResolutionNamesTheModelsParameters) {
   synthesize(1.0e-4f, 1.0e-5f);
   start(2.0e-4f, 1.0e-5f);
