@@ -279,6 +279,27 @@ void editAxisLength(int16_t divisions, float& divLength, Edit edit) {
   }
 }
 
+// The numbers along a linear axis stay finite: an increment of 1E38 would
+// put infinity at the axis end and in its labels.
+bool axisNumbersFit(int16_t divisions, float start, float increment) {
+  return std::isfinite(start) && std::isfinite(increment) &&
+         std::isfinite(start + float(divisions) * increment);
+}
+
+// A field of the linear editor whose value must keep the numbers finite:
+// refused, it is asked again.
+template <class Edit>
+void editAxisNumbers(float& value, const int16_t& divisions, const float& start, const float& increment,
+                     Edit edit) {
+  const float old = value;
+  for (;;) {
+    edit();
+    if (axisNumbersFit(divisions, start, increment)) return;
+    beep();
+    value = old;
+  }
+}
+
 }  // namespace
 
 void LNAXDF(float& divLength, int16_t& divisions, float& start, float& increment, int16_t& minor,
@@ -321,9 +342,15 @@ void LNAXDF(float& divLength, int16_t& divisions, float& start, float& increment
         showTitle(title);
         showUnit();
         break;
-      case kLDivisions:
+      case kLDivisions: {
+        const int16_t old = divisions;
         editDivisions(10, 20, divisions);
+        if (!axisNumbersFit(divisions, start, increment)) {
+          beep();
+          divisions = old;
+        }
         break;
+      }
       case kLLenIn:
         editAxisLength(divisions, divLength, [&] { GETFPN(10, 48, divLength, 7, 0.0f, 0.0f); });
         break;
@@ -335,10 +362,11 @@ void LNAXDF(float& divLength, int16_t& divisions, float& start, float& increment
         });
         break;
       case kLStart:
-        GETFPN(12, 26, start, 8, 0.0f, 0.0f);
+        editAxisNumbers(start, divisions, start, increment, [&] { GETFPN(12, 26, start, 8, 0.0f, 0.0f); });
         break;
       case kLIncrement:
-        GETFPN(12, 52, increment, 8, 0.0f, 0.0f);
+        editAxisNumbers(increment, divisions, start, increment,
+                        [&] { GETFPN(12, 52, increment, 8, 0.0f, 0.0f); });
         break;
       case kLMinor:
         // The two columns hold -9..99; "None" would be 30000 ticks a division.
@@ -358,13 +386,14 @@ void LNAXDF(float& divLength, int16_t& divisions, float& start, float& increment
         });
         break;
       }
-      case kLRange: {
-        float shown = std::fabs(increment) * float(divisions);
-        float range = shown;
-        GETFPN(16, 58, range, 8, 0.0f, 0.0f);
-        if (range != shown) increment = withSignOf(range / float(divisions), increment);
+      case kLRange:
+        editAxisNumbers(increment, divisions, start, increment, [&] {
+          float shown = std::fabs(increment) * float(divisions);
+          float range = shown;
+          GETFPN(16, 58, range, 8, 0.0f, 0.0f);
+          if (range != shown) increment = withSignOf(range / float(divisions), increment);
+        });
         break;
-      }
     }
     // The key is taken before the displays are refreshed: they move the cursor only.
     int next = nextField(field, kLFields, kLinMoves);

@@ -372,6 +372,12 @@ TEST_F(AxesTest, AxesPastAnyPaperAndNoneTicksAreRefused) {
     EXPECT_FLOAT_EQ(a.divLength, 1.0f) << script;
     EXPECT_EQ(a.minor, 5) << script;
   }
+  // An increment that puts the axis end past the largest real.
+  LinearAxis a;
+  auto& s = keys("{DOWN}{RIGHT*4}1E38{ENTER}{ENTER}{END}");
+  a.edit();
+  EXPECT_TRUE(s.exhausted());
+  EXPECT_FLOAT_EQ(a.increment, 0.5f);
   LogAxis g;
   auto& k = keys("{DOWN}{RIGHT}1E30{ENTER}{ENTER}{END}");
   g.edit();
