@@ -68,6 +68,7 @@ struct PlotChannel {
   bool failed = false;
   int error = 0;         // errno of the direct file's first failure
   std::string name;      // as typed, for the message
+  std::string openFault; // why the last open failed, for the message
 };
 PlotChannel plot;
 
@@ -182,10 +183,13 @@ bool openPlot(const Text<16>& name, int recordLength) {
   plot.error = 0;
   plot.name = dos;
   plotDevice.plotFailed = false;
+  plot.openFault.clear();
   if (recordLength == 0 || !vpc::deviceName(dos).empty()) {
     // Devices take the records one after the other.
-    plot.sequential = vpc::openOutput(dos);
+    int err = 0;
+    plot.sequential = vpc::openOutput(dos, &err);
     plot.recordLength = plot.sequential ? recordLength : 0;
+    if (!plot.sequential) plot.openFault = vpc::openFailure(err);
     return plot.sequential != nullptr;
   }
   auto path = filePath(dos);
@@ -193,8 +197,10 @@ bool openPlot(const Text<16>& name, int recordLength) {
   std::error_code ec;
   // Only a plain file is replaced: not a FIFO, a device or a directory.
   if (std::filesystem::exists(std::filesystem::symlink_status(*path, ec)) &&
-      !std::filesystem::is_regular_file(*path, ec))
+      !std::filesystem::is_regular_file(*path, ec)) {
+    plot.openFault = vpc::openFailure(vpc::kNotRegularFile);
     return false;
+  }
   std::filesystem::remove(*path, ec);
   plot.direct.clear();
   plot.direct.open(*path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
@@ -315,7 +321,9 @@ void PLTFNM(Text<16>& name, bool& opened, const Text<3>& ext) {
       }
       done = true;
     } else {
-      MSGWRN(" CANNOT OPEN FILE.;<ESC> TO ABORT PLOT");
+      // The reason between the two lines, when the open gave one.
+      MSGWRN(" CANNOT OPEN FILE.;" + (plot.openFault.empty() ? "" : " " + plot.openFault + ";") +
+             "<ESC> TO ABORT PLOT");
       if (lastScanCode == kEscScan) {
         name = Text<16>("NUL");
         consoleLine("");

@@ -181,6 +181,7 @@ TEST_F(PlotFileTest, AFifoIsNoPlotFile) {
   PLTXY3(0, 0, 1);
   PLTXY3(0, 0, 0);
   EXPECT_NE(shotWith(k, "CANNOT OPEN FILE."), nullptr);
+  EXPECT_NE(shotWith(k, "NOT A REGULAR FILE"), nullptr);
   EXPECT_TRUE(std::filesystem::is_fifo(driveC() / "FIFO.PLT"));
 }
 
