@@ -16,6 +16,14 @@
 
 namespace {
 
+// B = 20 m, rc = rw = 0.05 m; by default b = 2 m, d = 5 m under a confined
+// top, heads from 0.5 s to 100 s.
+struct TestWell {
+  float top = 0.0f;  // 1: water-table top
+  float waterTable = 0.0f, screenTop = 5.0f, screenBase = 7.0f;
+  double firstTime = 0.5, timeSpan = 200.0;
+};
+
 class KgsInvertTest : public ::testing::Test {
  protected:
   void SetUp() override { resetAll(); }
@@ -32,19 +40,20 @@ class KgsInvertTest : public ::testing::Test {
     resetInversionState();
   }
 
-  // b = 2 m, d = 5 m, B = 20 m, rc = rw = 0.05 m; 25 heads from 0.5 s to
-  // 100 s made by the model at Kr, Ss with Kz/Kr = 1 held.
-  static void synthesize(float kr, float ss) {
+  // 25 heads made by the model at Kr, Ss with Kz/Kr = 1 held.
+  static void synthesize(float kr, float ss, const TestWell& g = {}) {
     modelParams.modelType = kKgsModel;
     modelParams.paramCount = 3;
+    modelParams.param(4) = g.top;
     WellInfo& w = wellInfo;
-    w.waterTable = 0.0f;
-    w.screenTop = 5.0f;
-    w.screenBase = 7.0f;
+    w.waterTable = g.waterTable;
+    w.screenTop = g.screenTop;
+    w.screenBase = g.screenBase;
     w.aquiferThickness = 20.0f;
     w.casingRadius = activeObs.intakeRadius = 0.05f;
     w.initialHead = 1.0f;
-    for (int k = 1; k <= 25; ++k) activeObs.fitTime(k) = float(0.5 * std::pow(200.0, (k - 1) / 24.0));
+    for (int k = 1; k <= 25; ++k)
+      activeObs.fitTime(k) = float(g.firstTime * std::pow(g.timeSpan, (k - 1) / 24.0));
     activeObs.fitCount = 25;
     start(kr, ss);
     modelParams.param(3) = 1.0f;
@@ -81,23 +90,8 @@ TEST_F(KgsInvertTest, InvertThirtyRecoversFromAFactorOfTenOff) {
 // the start are below what the Laplace inversion resolves, no trial step
 // improves the misfit, and INVERT must not call the standstill a fit.
 TEST_F(KgsInvertTest, AStandstillBeyondAnyFitIsNoConvergence) {
-  modelParams.modelType = kKgsModel;
-  modelParams.paramCount = 3;
-  modelParams.param(4) = 1.0f;  // water-table top
-  WellInfo& w = wellInfo;
-  w.waterTable = 1.0f;
-  w.screenTop = 6.0f;
-  w.screenBase = 8.0f;
-  w.aquiferThickness = 20.0f;
-  w.casingRadius = activeObs.intakeRadius = 0.05f;
-  w.initialHead = 1.0f;
-  for (int k = 1; k <= 25; ++k) activeObs.fitTime(k) = float(0.1 * std::pow(1580.0, (k - 1) / 24.0));
-  activeObs.fitCount = 25;
-  start(1.0e-4f, 1.0e-5f);
-  modelParams.param(3) = 1.0f;
-  modelParams.paramFixed(3) = true;
-  CALC();
-  for (int k = 1; k <= 25; ++k) activeObs.fitHead(k) = activeObs.fitCalc(k);
+  // Water table 1 m, screen 6 to 8 m, heads from 0.1 s to 158 s.
+  synthesize(1.0e-4f, 1.0e-5f, {1.0f, 1.0f, 6.0f, 8.0f, 0.1, 1580.0});
 
   start(1.0e-3f, 1.0e-6f);
   INVERT(30, inversionSettings.minImprovement, inversionSettings.targetPercent, false);
