@@ -49,3 +49,16 @@ struct Text {
   bool operator==(std::string_view s) const { return *this == Text(s); }
   bool operator==(const char* s) const { return *this == Text(std::string_view(s)); }
 };
+
+// Letters a..z and A..Z turned, the rest left as it is (names, headers and
+// messages are ASCII words; no locale decides).
+inline std::string upperCase(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+  return s;
+}
+inline std::string lowerCase(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+  return s;
+}

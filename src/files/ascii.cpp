@@ -36,14 +36,6 @@ const Text<3> kTextExtension{"TXT"};
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 constexpr int kKeyWidth = 17;
 
-std::string upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 std::string trim(const std::string& s) {
   std::size_t b = s.find_first_not_of(" \t");
   if (b == std::string::npos) return std::string();
@@ -68,7 +60,7 @@ bool parseReal(const std::string& text, float& v, bool nonFinite) {
   if (s.empty()) return false;
   if (s.find('.') == std::string::npos && std::count(s.begin(), s.end(), ',') == 1)
     std::replace(s.begin(), s.end(), ',', '.');
-  std::string l = lower(s);
+  std::string l = lowerCase(s);
   if (l.find_first_of("abcdfghijklmnopqrstuvwxyz") != std::string::npos || l.find("0x") != std::string::npos) {
     if (!nonFinite) return false;
     if (l == "nan") v = std::numeric_limits<float>::quiet_NaN();
@@ -176,7 +168,7 @@ std::vector<std::string> splitFields(const std::string& line) {
 }
 
 int timeRank(const std::string& field) {
-  std::string f = upper(trim(field));
+  std::string f = upperCase(trim(field));
   if (f.find("ELAPSED") != std::string::npos) return 0;
   if (f.find("TIME") != std::string::npos) return 1;
   auto starts = [&](const char* p) { return f.rfind(p, 0) == 0; };
@@ -185,7 +177,7 @@ int timeRank(const std::string& field) {
 }
 
 int headRank(const std::string& field) {
-  std::string f = upper(trim(field));
+  std::string f = upperCase(trim(field));
   if (f.find("HEAD") != std::string::npos) return 0;
   if (f.find("DISPLACEMENT") != std::string::npos) return 1;
   if (f.find("LEVEL") != std::string::npos) return 2;
@@ -266,16 +258,16 @@ struct KeyAssign : FieldVisitor {
   std::string key, value, fault;
   bool matched = false;
   bool is(const char* k) {
-    if (matched || lower(k) != key) return false;
+    if (matched || lowerCase(k) != key) return false;
     matched = true;
     return true;
   }
-  void bad(const char* k, const std::string& what) { fault = upper(k) + ": " + what; }
+  void bad(const char* k, const std::string& what) { fault = upperCase(k) + ": " + what; }
   void text(const char* k, char* t, int n) override {
     if (!is(k)) return;
     std::string v = textValue(value);
     if (int(v.size()) > n) return bad(k, "AT MOST " + std::to_string(n) + " CHARACTERS");
-    if (std::strcmp(k, "dataSetName") == 0) v = upper(v);
+    if (std::strcmp(k, "dataSetName") == 0) v = upperCase(v);
     for (int i = 0; i < n; ++i) t[i] = i < int(v.size()) ? v[std::size_t(i)] : ' ';
   }
   void real(const char* k, float& v) override {
@@ -291,7 +283,7 @@ struct KeyAssign : FieldVisitor {
   }
   void unit(const char* k, int16_t& code, bool time) override {
     if (!is(k)) return;
-    std::string w = lower(trim(value));
+    std::string w = lowerCase(trim(value));
     long x;
     for (int c = 1; c <= 4; ++c)
       if (w == (time ? timeUnitWord(c) : lengthUnitWord(c))) {
@@ -306,7 +298,7 @@ struct KeyAssign : FieldVisitor {
   }
   void flag(const char* k, bool& v, const char* on, const char* off) override {
     if (!is(k)) return;
-    std::string w = upper(trim(value));
+    std::string w = upperCase(trim(value));
     if (w == on || w == "YES" || w == "Y" || w == "TRUE" || w == "1") v = true;
     else if (w == off || w == "NO" || w == "N" || w == "FALSE" || w == "0") v = false;
     else bad(k, std::string(on) + " OR " + off + " EXPECTED");
@@ -321,7 +313,7 @@ bool splitKey(const std::string& line, std::string& key, std::string& value) {
   if (key.empty() || !std::isalpha(static_cast<unsigned char>(key[0]))) return false;
   for (char c : key)
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  key = lower(key);
+  key = lowerCase(key);
   value = line.substr(eq + 1);
   return true;
 }
@@ -566,7 +558,7 @@ bool readText(const std::string& name) {
     // A logger export is read in passes, never whole.
     int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-      MSGWRN("CANNOT READ FILE " + name + ";" + upper(std::strerror(errno)));
+      MSGWRN("CANNOT READ FILE " + name + ";" + upperCase(std::strerror(errno)));
       return false;
     }
     constexpr std::size_t kHead = 64 << 10;
@@ -746,7 +738,7 @@ bool writeText(const std::string& name, bool confirmed) {
   }
   // Nor in place of a file its owner has made read-only.
   if (fs::exists(*path, ec) && ::access(path->c_str(), W_OK) != 0) {
-    MSGWRN("CANNOT WRITE FILE " + name + ";" + upper(std::strerror(errno)));
+    MSGWRN("CANNOT WRITE FILE " + name + ";" + upperCase(std::strerror(errno)));
     return false;
   }
   if (!confirmed && fs::exists(*path, ec)) {
@@ -756,7 +748,7 @@ bool writeText(const std::string& name, bool confirmed) {
   }
   std::string why;
   if (!replaceFile(*path, text, why)) {
-    MSGWRN("CANNOT WRITE FILE " + name + ";" + upper(why));
+    MSGWRN("CANNOT WRITE FILE " + name + ";" + upperCase(why));
     return false;
   }
   consoleLine(what);
@@ -894,7 +886,7 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
         if (!parseWhole(value, want) || want < 0 || want > limit)
           return fail(lineNo, obs ? "OBSERVATIONS: NUMBER OF OBSERVATIONS EXPECTED"
                                   : "ACTIVEPOINTS: WHOLE NUMBER FROM 0 TO 60 EXPECTED");
-        if ((obs && !obsRows.empty()) || (!obs && activeGiven)) return fail(lineNo, upper(key) + " GIVEN TWICE");
+        if ((obs && !obsRows.empty()) || (!obs && activeGiven)) return fail(lineNo, upperCase(key) + " GIVEN TWICE");
         keyed = true;
         activeGiven = activeGiven || !obs;
         blockLine = lineNo;
@@ -911,7 +903,7 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
         windowGiven = windowGiven || key == "fitfirst" || key == "fitlast" || key == "fitspan";
         continue;
       }
-      if (keyed) return fail(lineNo, "UNKNOWN KEY " + upper(key));
+      if (keyed) return fail(lineNo, "UNKNOWN KEY " + upperCase(key));
       // Before any key of ours, a line with "=" is part of someone's header.
     } else if (keyed) {
       return fail(lineNo, "KEY = VALUE EXPECTED");
@@ -946,7 +938,7 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
         // A header over the first two columns, alone or with a mask column,
         // heads plain columns, masks and all; a logger's further columns
         // (temperature...) are no mask flags.
-        plainHeader = t == 0 && h == 1 && (f.size() == 2 || upper(f[2]).find("MASK") != std::string::npos);
+        plainHeader = t == 0 && h == 1 && (f.size() == 2 || upperCase(f[2]).find("MASK") != std::string::npos);
         blankHeader = fieldDelimiter(line) == 0;
         headerWidth = f.size();
       }

@@ -27,17 +27,12 @@ fs::path gOpenPath;
 
 const Text<3> kDataExtension{"DAT"};
 
-std::string upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // SQLite's words for the detail line of a box: one line, upper case, short.
 std::string detailLine() {
   std::string d = storeDetail();
   d = d.substr(0, d.find('\n'));
   if (d.size() > 60) d.resize(60);
-  return upper(d);
+  return upperCase(d);
 }
 
 std::string problem(StoreStatus st, const std::string& file) {

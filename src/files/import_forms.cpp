@@ -12,12 +12,6 @@ namespace {
 
 std::string cut(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(0, n - 1) + "~"; }
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
 std::string trimmed(const std::string& s) {
   std::size_t b = s.find_first_not_of(' ');
   if (b == std::string::npos) return std::string();
@@ -48,7 +42,7 @@ bool COLPIK(const std::string& fileName, logger::Layout& L) {
   for (;;) {
     CLRSCR();
     title("COLUMNS OF " + fileName);
-    PUTSTR(1, 1, "Line " + std::to_string(L.headerLine) + " names the columns: " + upper(L.unclear));
+    PUTSTR(1, 1, "Line " + std::to_string(L.headerLine) + " names the columns: " + upperCase(L.unclear));
     PUTSTR(3, 1, " NO  NAME                    FIRST ROWS");
     int shown = std::min<int>(int(L.header.size()), 14);
     for (int i = 0; i < shown; ++i) {
@@ -88,9 +82,9 @@ bool COLPIK(const std::string& fileName, logger::Layout& L) {
       continue;
     }
     // Shown back before anything is read.
-    std::string back = "TIME: " + upper(columnText(chosen, chosen.timeCol)) + ", IN " +
-                       upper(chosen.timeUnit) + ";LEVEL: " + upper(columnText(chosen, chosen.levelCol)) + ", IN " +
-                       upper(unitShown(chosen.levelUnit, "THE CURVE UNIT")) + ";READ THE FILE WITH THESE COLUMNS?";
+    std::string back = "TIME: " + upperCase(columnText(chosen, chosen.timeCol)) + ", IN " +
+                       upperCase(chosen.timeUnit) + ";LEVEL: " + upperCase(columnText(chosen, chosen.levelCol)) + ", IN " +
+                       upperCase(unitShown(chosen.levelUnit, "THE CURVE UNIT")) + ";READ THE FILE WITH THESE COLUMNS?";
     bool yes = false;
     ASKYN(back, yes);
     if (lastScanCode == vpc::key::ESC) return false;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/text.h"
 #include "files/ascii.h"
 
 namespace logger {
@@ -45,14 +46,6 @@ namespace {
 
 // ------------------------------------------------------------ text helpers
 
-std::string upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 std::string trim(const std::string& s) {
   std::size_t b = s.find_first_not_of(" \t\"");
   if (b == std::string::npos) return std::string();
@@ -384,7 +377,7 @@ std::string unitText(const std::string& name) {
 }
 
 TimeRole timeRole(const std::string& raw) {
-  std::string n = upper(trim(raw));
+  std::string n = upperCase(trim(raw));
   if (has(n, "TEMP")) return TimeRole::None;
   if (has(n, "ELAPSED") || n == "ET" || n.rfind("ET ", 0) == 0 || n.rfind("ET(", 0) == 0)
     return TimeRole::Elapsed;
@@ -398,7 +391,7 @@ TimeRole timeRole(const std::string& raw) {
 
 // 0: a length name, 1: a pressure, -1: no level column.
 int levelRank(const std::string& raw, LevelKind& kind) {
-  std::string n = upper(trim(raw));
+  std::string n = upperCase(trim(raw));
   for (const char* no : {"TEMP", "BATT", "COND", "BARO", "ATMOS", "VOLT", "SALIN", "DENSITY", "TIME", "DATE",
                          "RESIST", "TDS", "ELEVATION OF SENSOR"})
     if (has(n, no)) return -1;
@@ -415,11 +408,11 @@ int levelRank(const std::string& raw, LevelKind& kind) {
 // The program's own plain columns: time, head [, mask [, calc]].
 bool plainHeader(const std::vector<std::string>& f) {
   if (f.size() < 2 || f.size() > 4) return false;
-  std::string h = upper(trim(f[1]));
+  std::string h = upperCase(trim(f[1]));
   bool head = h == "H" || h.rfind("HEAD", 0) == 0 || h.rfind("H ", 0) == 0 || h.rfind("H(", 0) == 0;
   if (!head || timeRole(f[0]) == TimeRole::None) return false;
-  if (f.size() >= 3 && !has(upper(f[2]), "MASK")) return false;
-  return f.size() < 4 || has(upper(f[3]), "CALC");
+  if (f.size() >= 3 && !has(upperCase(f[2]), "MASK")) return false;
+  return f.size() < 4 || has(upperCase(f[3]), "CALC");
 }
 
 // Blank-separated headers split "Level (ft)" in two: units join their name.
@@ -437,7 +430,7 @@ std::vector<std::string> joinUnits(std::vector<std::string> f) {
 }  // namespace
 
 bool timeUnitSeconds(const std::string& word, double& seconds, std::string& shown) {
-  std::string w = lower(trim(word));
+  std::string w = lowerCase(trim(word));
   struct U {
     const char* w;
     double s;
@@ -458,7 +451,7 @@ bool timeUnitSeconds(const std::string& word, double& seconds, std::string& show
 
 bool levelUnitMetres(const std::string& word, double& metres, std::string& shown) {
   std::string w;
-  for (char c : lower(trim(word)))
+  for (char c : lowerCase(trim(word)))
     if (c != ' ' && c != '.' && c != '_') w += c;
   // "ft of water", "ftH2O", "ft wc": a length of water column.
   for (const char* water : {"ofwater", "water", "h2o", "wc"}) {
@@ -623,7 +616,7 @@ void recognise(Layout& L) {
     L.levelUnit = shown;
   } else if (best == 1) {
     L.unclear = "UNIT OF THE PRESSURE NOT KNOWN";
-  } else if (!u.empty() && has(upper(n), "(")) {
+  } else if (!u.empty() && has(upperCase(n), "(")) {
     L.unclear = "UNIT OF THE LEVEL NOT KNOWN";
   } else {
     L.levelMetres = 0;
@@ -698,7 +691,7 @@ std::string chooseColumns(Layout& L, int timeCol, const std::string& timeUnit, i
   L.timeCol = timeCol - 1;
   L.levelCol = levelCol - 1;
   L.clockCol = -1;
-  std::string tu = lower(trim(timeUnit));
+  std::string tu = lowerCase(trim(timeUnit));
   if (tu == "date") {
     L.dated = true;
     L.timeSeconds = 1;

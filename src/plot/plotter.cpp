@@ -371,11 +371,6 @@ void openPlotterPort(const Text<16>& port) {
 
 // ---------------------------------------------------------------- plot channel
 
-std::string upperCase(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // errno tells a full disk from other faults; fstream keeps no reason.
 void directFailed() {
   if (!plot.failed) plot.error = errno;
