@@ -6,8 +6,8 @@
 
 #include "dataset/dataset.h"
 #include "models/cooper.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 
 namespace {
 

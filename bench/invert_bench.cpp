@@ -7,10 +7,10 @@
 
 #include "console/console.h"
 #include "dataset/dataset.h"
-#include "inversion/invert.h"
+#include "analysis/invert.h"
 #include "models/cooper.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 

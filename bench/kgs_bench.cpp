@@ -10,9 +10,9 @@
 
 #include "console/console.h"
 #include "dataset/dataset.h"
-#include "inversion/invert.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/invert.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 

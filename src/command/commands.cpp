@@ -6,7 +6,7 @@
 #include "console/lines.h"
 #include "console/statement.h"
 #include "dataset/dataset.h"
-#include "models/forward.h"
+#include "analysis/forward.h"
 #include "reports/report.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "dataset/dataset.h"
 #include "editors/forms.h"
 #include "interpret/mask.h"
-#include "models/units.h"
+#include "analysis/units.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "interpret/brkpnt.h"
 #include "interpret/linerange.h"
 #include "interpret/rltime.h"
-#include "inversion/invert.h"
+#include "analysis/invert.h"
 #include "models/cooper.h"
-#include "models/forward.h"
+#include "analysis/forward.h"
 #include "plate/axes.h"
 #include "reports/results.h"
 

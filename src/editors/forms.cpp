@@ -12,10 +12,10 @@
 #include "dataset/dataset.h"
 #include "console/field.h"
 #include "dataset/worksheet.h"
-#include "models/forward.h"
-#include "models/kgs_forward.h"
+#include "analysis/forward.h"
+#include "analysis/kgs_forward.h"
 #include "models/synthetic.h"
-#include "models/units.h"
+#include "analysis/units.h"
 #include "plate/axes.h"
 #include "reports/report.h"
 

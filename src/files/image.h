@@ -8,8 +8,8 @@
 
 #include "console/text.h"
 #include "dataset/dataset.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 
 struct DataSetImage {
   Text<8> dataSetName;

@@ -9,7 +9,7 @@
 #include "interpret/brkpnt.h"
 #include "inversion/fit.h"
 #include "inversion/linestats.h"
-#include "models/straightline.h"
+#include "analysis/straightline.h"
 #include "plate/axes.h"
 #include "plot/pens.h"
 #include "plot/plotcalls.h"

@@ -11,14 +11,14 @@
 #include "editors/forms.h"
 #include "interpret/crosshair.h"
 #include "interpret/plotd.h"
-#include "inversion/invert.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/invert.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 #include "plate/axes.h"
 #include "plate/axisdraw.h"
 #include "plot/plotcalls.h"
 #include "plot/screen.h"
-#include "models/kgs_forward.h"
+#include "analysis/kgs_forward.h"
 
 namespace {
 

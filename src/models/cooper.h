@@ -125,5 +125,3 @@ struct HeadTable {
   double head(double beta) const;
 };
 
-// The expert-settings dialogue (FORWARD LIMITS).
-void forwardLimitsDialogue();

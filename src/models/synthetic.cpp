@@ -6,7 +6,7 @@
 #include "models/conversion.h"
 #include "models/cooper.h"
 #include "models/highk.h"
-#include "models/straightline.h"
+#include "models/shape.h"
 
 namespace {
 

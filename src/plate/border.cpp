@@ -8,11 +8,11 @@
 #include "console/console.h"
 #include "dataset/dataset.h"
 #include "console/field.h"
-#include "models/units.h"
+#include "analysis/units.h"
 #include "plate/plate.h"
 #include "plot/plotcalls.h"
 #include "plot/screen.h"
-#include "models/kgs_forward.h"
+#include "analysis/kgs_forward.h"
 
 Text<38> organisationName;
 

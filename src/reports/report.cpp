@@ -9,9 +9,10 @@
 #include "console/format.h"
 #include "dataset/dataset.h"
 #include "console/field.h"
-#include "models/forward.h"
-#include "models/units.h"
-#include "models/kgs_forward.h"
+#include "analysis/forward.h"
+#include "analysis/invert.h"
+#include "analysis/units.h"
+#include "analysis/kgs_forward.h"
 #include "reports/results.h"
 
 Text<16> printerName{"PRN"};
@@ -446,8 +447,6 @@ void dataListing() {
   listData("   TIME   ", timeLabel, headLabel);
 }
 
-ParameterIntervals parameterIntervals;
-
 namespace {
 
 // Low and high as the listing shows them, with more digits when three
@@ -547,6 +546,54 @@ void listConfiguration() {
     col += 8;
   }
   legend.out(78);
+}
+
+void listResolution() {
+  char buf[80];
+  auto line = [&](const std::string& s) {
+    std::fill(std::begin(buf), std::end(buf), ' ');
+    const int len = std::min<int>(int(s.size()), 80);
+    std::copy_n(s.begin(), len, buf);
+    listingLine(buf, len);
+  };
+  if (!statusFlags.resolutionCurrent) {
+    line("        CURRENT RESOLUTION MATRIIX NOT AVAILABLE");
+    return;
+  }
+  line("");
+  // Keep the table on one printer page.
+  if (reportState.unit != 5) {
+    for (int guard = 0; reportState.pageLength - reportState.lineCount < 8 && guard <= reportState.pageLength;
+         ++guard) {
+      line("");
+    }
+  }
+  line("        PARAMETER RESOLUTION MATRIX:");
+  line("        \"*\" INDICATES FIXED PARAMETER");
+  // Model 5: Kr, Ss, Kz/Kr; H the initial head when the fit had it free.
+  // Model 5: Kr, Ss, Kz/Kr, the top, skin conductivity, skin radius.
+  const char* kLetters = modelParams.modelType == kKgsModel  ? "KSATCR"
+                         : highKModel(modelParams.modelType) ? "KLBADE"
+                                                             : "STBADE";
+  const FitResult& r = lastFitResult();
+  std::vector<int> slots;
+  for (int i = 0; i < std::clamp(lastFitParameterCount(), 0, kMaxParams); ++i) slots.push_back(i);
+  if (r.free[kInitialHeadSlot]) slots.push_back(kInitialHeadSlot);
+  auto letter = [&](int slot) { return slot == kInitialHeadSlot ? 'H' : kLetters[slot]; };
+  for (int i : slots) {
+    std::string s(8, ' ');
+    s += letter(i);
+    s += ' ';
+    s += !r.free[i] ? '*' : ' ';
+    for (int j : slots) s += fmtF(r.res(i, j), 6, 2);
+    line(s);
+  }
+  line("");
+  std::string legend(12, ' ');
+  for (int i : slots) legend += std::string("   ") + letter(i) + "  ";
+  line(legend);
+  // The printed results also give the uncertainty of the fit.
+  if (reportState.unit == 4) listConfiguration();
 }
 
 void resetReportsState() {

@@ -61,31 +61,13 @@ void formatReportNumber(Text<15>& out, float value, int16_t& n);
 // when the heads are normalised, listData.
 void dataListing();
 
-// Approximate 95 % confidence intervals of the fitted parameters, from the
-// Jacobian at the end of the last inversion (written there): in log10 p,
-// q * sqrt(C(j,j)) with C the covariance of the log10 parameters over the
-// free ones: s^2 (J'J)^-1 with s^2 = sum r^2 / dof and q Student's t for
-// LOG and HEADS; (J'J)^-1 of the residuals over the reading noise and q the
-// normal 1.960 for WEIGHTED. Entry kMaxParams is the initial head.
-struct ParameterIntervals {
-  static constexpr int kEntries = kMaxParams + 1;
-  int16_t np = 0;   // 0: none available
-  int16_t dof = 0;
-  float t = 0.0f;   // the quantile used
-  bool knownNoise = false;          // WEIGHTED: the normal quantile, the reading noise given
-  bool initialHeadFree = false;
-  float at[kEntries] = {};          // the values they belong to
-  bool free[kEntries] = {};         // false: fixed (or at a bound), no interval
-  bool atBound[kEntries] = {};      // ended on a bound: not determined
-  bool undetermined[kEntries] = {}; // fitted, but the data give it no interval
-  float low[kEntries] = {};
-  float high[kEntries] = {};
-  float correlation[kEntries][kEntries] = {};
-};
-extern ParameterIntervals parameterIntervals;
-
-// The intervals through the open report, when they belong to the current
-// parameters and the resolution matrix is current; nothing otherwise.
+// The intervals (parameterIntervals, analysis/invert.h) through the open
+// report, when they belong to the current parameters and the resolution
+// matrix is current; nothing otherwise.
 void listConfiguration();
+
+// The resolution matrix of the last inversion's last step, through the open
+// report (on the printer with the intervals after it).
+void listResolution();
 
 void resetReportsState();

@@ -7,9 +7,10 @@
 #include <memory>
 
 #include "dataset/dataset.h"
-#include "models/forward.h"
-#include "models/kgs_forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/invert.h"
+#include "analysis/kgs_forward.h"
+#include "analysis/units.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "reports/report.h"

@@ -8,8 +8,8 @@
 #include "dataset/dataset.h"
 #include "files/ascii.h"
 #include "files/image.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 #include "support/e2e.h"
 
 namespace {

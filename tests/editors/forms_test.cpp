@@ -7,7 +7,7 @@
 
 #include "dataset/dataset.h"
 #include "dataset/editor_fixture.h"
-#include "models/units.h"
+#include "analysis/units.h"
 #include "support/e2e.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "dataset/dataset.h"
 #include "files/datafile.h"
 #include "files/image.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 #include "support/scratch_drive.h"
 
 class FilesTest : public ScratchDriveTest {

@@ -18,7 +18,7 @@
 
 #include "files/ascii.h"
 #include "files/files_fixture.h"
-#include "inversion/invert.h"
+#include "analysis/invert.h"
 
 namespace {
 

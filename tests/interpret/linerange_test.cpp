@@ -21,8 +21,8 @@
 #include "interpret/crosshair.h"
 #include "interpret/linerange.h"
 #include "interpret/plot_fixture.h"
-#include "models/straightline.h"
-#include "models/units.h"
+#include "analysis/straightline.h"
+#include "analysis/units.h"
 #include "reports/report.h"
 #include "reports/results.h"
 

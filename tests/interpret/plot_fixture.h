@@ -11,7 +11,7 @@
 
 #include "console/console.h"
 #include "dataset/dataset.h"
-#include "models/units.h"
+#include "analysis/units.h"
 #include "plate/axes.h"
 #include "plate/axisdraw.h"
 #include "plate/border.h"

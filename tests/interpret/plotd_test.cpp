@@ -6,8 +6,8 @@
 #include "dataset/dataset.h"
 #include "interpret/plot_fixture.h"
 #include "interpret/plotd.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 
 namespace {
 

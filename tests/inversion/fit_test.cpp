@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "dataset/dataset.h"
-#include "inversion/invert.h"
+#include "analysis/invert.h"
 #include "models/cooper.h"
-#include "models/forward.h"
+#include "analysis/forward.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "inversion/fit.h"
-#include "inversion/invert.h"
+#include "analysis/invert.h"
 
 namespace {
 

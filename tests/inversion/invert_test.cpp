@@ -11,10 +11,10 @@
 
 #include "console/console.h"
 #include "dataset/dataset.h"
-#include "inversion/invert.h"
+#include "analysis/invert.h"
 #include "inversion/fit.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"

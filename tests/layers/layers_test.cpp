@@ -118,19 +118,13 @@ TEST(Layers, CheckCatchesAWrongIncludeAndAnUnlistedFolder) {
 
 // The fit and the responses take their inputs as arguments: the files of
 // models/ and inversion/ include nothing of the console, the plots, the
-// reports or the headers that declare the records' globals. The files
-// named here stand over the records (the forward calculation and the
-// inversion of the data set in memory, the forms and dialogues of units
-// and limits, the straight-line methods) and are the only exceptions.
+// reports, the callers over the records (analysis/) or the header that
+// declares the records' globals. The files named here still stand over
+// the records and are the only exceptions.
 TEST(Layers, TheFitAndTheModelsReadNoRecords) {
   const fs::path src = fs::path(VARNOK_SOURCE_DIR) / "src";
-  const std::vector<std::string> overRecords = {
-      "models/forward.cpp",    "models/forward.h",     "models/kgs_forward.cpp", "models/limits.cpp",
-      "models/models_state.cpp", "models/straightline.cpp", "models/units.cpp",   "models/units.h",
-      "models/units_form.cpp", "models/cooper.cpp",    "inversion/invert.cpp",   "inversion/invert.h"};
-  const std::vector<std::string> forbidden = {"console/",         "plot/",           "reports/",
-                                              "dataset/dataset.h", "models/units.h",  "models/forward.h",
-                                              "models/kgs_forward.h", "inversion/invert.h"};
+  const std::vector<std::string> overRecords = {"models/cooper.cpp"};
+  const std::vector<std::string> forbidden = {"console/", "plot/", "reports/", "analysis/", "dataset/dataset.h"};
   const std::regex include(R"(^\s*#\s*include\s*[<"]([^">]*)[">])");
   std::string found;
   int checked = 0;

@@ -8,9 +8,9 @@
 #include "console/console.h"
 #include "dataset/dataset.h"
 #include "inversion/regression.h"
-#include "models/forward.h"
-#include "models/straightline.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/straightline.h"
+#include "analysis/units.h"
 #include "platform/frontend.h"
 
 namespace {

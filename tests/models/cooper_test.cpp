@@ -10,7 +10,7 @@
 #include "models/cooper.h"
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
-#include "models/units.h"
+#include "analysis/units.h"
 
 namespace {
 

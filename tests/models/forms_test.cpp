@@ -2,8 +2,9 @@
 
 #include "console/console_fixture.h"
 #include "dataset/dataset.h"
+#include "analysis/forward.h"
 #include "models/cooper.h"
-#include "models/units.h"
+#include "analysis/units.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "console/console.h"
 #include "dataset/dataset.h"
 #include "models/cooper.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 #include "platform/frontend.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "console/console.h"
 #include "dataset/dataset.h"
-#include "models/forward.h"
-#include "models/kgs_forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/kgs_forward.h"
+#include "analysis/units.h"
 #include "platform/frontend.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "dataset/dataset.h"
-#include "models/straightline.h"
-#include "models/units.h"
+#include "analysis/straightline.h"
+#include "analysis/units.h"
 
 namespace {
 

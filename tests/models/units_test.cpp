@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "dataset/dataset.h"
-#include "models/units.h"
+#include "analysis/units.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dataset/dataset.h"
-#include "models/units.h"
+#include "analysis/units.h"
 #include "command/program.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dataset/dataset.h"
-#include "models/units.h"
+#include "analysis/units.h"
 #include "reports/report.h"
 #include "reports/results.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "inversion/fit.h"
-#include "inversion/invert.h"
+#include "analysis/invert.h"
 
 namespace coverage {
 

@@ -1,4 +1,4 @@
-#include "inversion/invert.h"
+#include "analysis/invert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,15 +9,16 @@
 
 #include "console/console.h"
 #include "console/format.h"
+#include "console/lines.h"
 #include "dataset/dataset.h"
 #include "console/field.h"
 #include "inversion/fit.h"
-#include "models/forward.h"
-#include "models/units.h"
-#include "reports/report.h"
-#include "models/kgs_forward.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
+#include "analysis/kgs_forward.h"
 
 InversionSettings inversionSettings;
+ParameterIntervals parameterIntervals;
 
 namespace {
 
@@ -186,6 +187,7 @@ void fitProblemOfDataSet(FitProblem& pr) {
 }
 
 const FitResult& lastFitResult() { return lastFit; }
+int lastFitParameterCount() { return lastFitParams; }
 
 std::vector<std::string> boundMessages(const FitResult& r) {
   std::vector<std::string> lines;
@@ -359,54 +361,6 @@ void intervalsOfFit(const FitResult& r, int np) {
     for (int k = 0; k < kFitSlots; ++k) c.correlation[j][k] = float(r.corr(j, k));
   }
   c.initialHeadFree = r.free[kInitialHeadSlot];
-}
-
-void listResolution() {
-  char buf[80];
-  auto line = [&](const std::string& s) {
-    std::fill(std::begin(buf), std::end(buf), ' ');
-    const int len = std::min<int>(int(s.size()), 80);
-    std::copy_n(s.begin(), len, buf);
-    listingLine(buf, len);
-  };
-  if (!statusFlags.resolutionCurrent) {
-    line("        CURRENT RESOLUTION MATRIIX NOT AVAILABLE");
-    return;
-  }
-  line("");
-  // Keep the table on one printer page.
-  if (reportState.unit != 5) {
-    for (int guard = 0; reportState.pageLength - reportState.lineCount < 8 && guard <= reportState.pageLength;
-         ++guard) {
-      line("");
-    }
-  }
-  line("        PARAMETER RESOLUTION MATRIX:");
-  line("        \"*\" INDICATES FIXED PARAMETER");
-  // Model 5: Kr, Ss, Kz/Kr; H the initial head when the fit had it free.
-  // Model 5: Kr, Ss, Kz/Kr, the top, skin conductivity, skin radius.
-  const char* kLetters = modelParams.modelType == kKgsModel  ? "KSATCR"
-                         : highKModel(modelParams.modelType) ? "KLBADE"
-                                                             : "STBADE";
-  const FitResult& r = lastFit;
-  std::vector<int> slots;
-  for (int i = 0; i < std::clamp(lastFitParams, 0, kMaxParams); ++i) slots.push_back(i);
-  if (r.free[kInitialHeadSlot]) slots.push_back(kInitialHeadSlot);
-  auto letter = [&](int slot) { return slot == kInitialHeadSlot ? 'H' : kLetters[slot]; };
-  for (int i : slots) {
-    std::string s(8, ' ');
-    s += letter(i);
-    s += ' ';
-    s += !r.free[i] ? '*' : ' ';
-    for (int j : slots) s += fmtF(r.res(i, j), 6, 2);
-    line(s);
-  }
-  line("");
-  std::string legend(12, ' ');
-  for (int i : slots) legend += std::string("   ") + letter(i) + "  ";
-  line(legend);
-  // The printed results also give the uncertainty of the fit.
-  if (reportState.unit == 4) listConfiguration();
 }
 
 void resetInversionState() {

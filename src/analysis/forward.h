@@ -49,3 +49,7 @@ void takeMeasure(const FitMeasure& e);
 // The replacement CALC applies to an out-of-range input: not finite, above
 // upper, or below 1.0e-11.
 float sanitized(float value, float upper, float replacement);
+
+// The expert settings of the old Cooper response (FORWARD LIMITS: DIFACT,
+// NB, spline, old algorithm) asked on the text screen.
+void forwardLimitsDialogue();

@@ -1,6 +1,6 @@
 #include "models/cooper.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 
 void resetModelsState() {
   unitSettings = UnitSettings{};

@@ -63,7 +63,7 @@ void statusParameterLabels();
 std::vector<std::string> boundMessages(const FitResult& result);
 // The result of the last runInversion (its resolution for listResolution).
 const FitResult& lastFitResult();
-// parameterIntervals (reports/report.h) from a result of np parameters.
+// parameterIntervals (below) from a result of np parameters.
 void intervalsOfFit(const FitResult& result, int np);
 
 // Running error display: iteration <= 0 writes "DATA SET: name, ERROR = :"
@@ -77,8 +77,33 @@ void showFitError(const Text<8>& name, int iteration, int row, int& col);
 // label (or one past a longer error), as BATCH marks a second summary.
 std::string errorSummary(const Text<8>& name, bool replaced);
 
-// The resolution matrix of the last step, through the open report.
-void listResolution();
+// Model parameters of the last runInversion's result (its resolution's
+// rows, with the initial head's when it was free).
+int lastFitParameterCount();
+
+// Approximate 95 % confidence intervals of the fitted parameters, from the
+// Jacobian at the end of the last inversion (written there; listed by
+// listConfiguration, reports/report.h): in log10 p,
+// q * sqrt(C(j,j)) with C the covariance of the log10 parameters over the
+// free ones: s^2 (J'J)^-1 with s^2 = sum r^2 / dof and q Student's t for
+// LOG and HEADS; (J'J)^-1 of the residuals over the reading noise and q the
+// normal 1.960 for WEIGHTED. Entry kMaxParams is the initial head.
+struct ParameterIntervals {
+  static constexpr int kEntries = kMaxParams + 1;
+  int16_t np = 0;   // 0: none available
+  int16_t dof = 0;
+  float t = 0.0f;   // the quantile used
+  bool knownNoise = false;          // WEIGHTED: the normal quantile, the reading noise given
+  bool initialHeadFree = false;
+  float at[kEntries] = {};          // the values they belong to
+  bool free[kEntries] = {};         // false: fixed (or at a bound), no interval
+  bool atBound[kEntries] = {};      // ended on a bound: not determined
+  bool undetermined[kEntries] = {}; // fitted, but the data give it no interval
+  float low[kEntries] = {};
+  float high[kEntries] = {};
+  float correlation[kEntries][kEntries] = {};
+};
+extern ParameterIntervals parameterIntervals;
 
 // Settings and the workspace back to their start-up contents.
 void resetInversionState();

@@ -1,4 +1,4 @@
-#include "models/kgs_forward.h"
+#include "analysis/kgs_forward.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "console/field.h"
 #include "dataset/dataset.h"
-#include "models/forward.h"
-#include "models/units.h"
+#include "analysis/forward.h"
+#include "analysis/units.h"
 
 bool kgsWellOfDataSet(kgs::Well& well, double& betaRate) {
   auto& p = modelParams.param;

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/format.h"
 #include "console/field.h"
+#include "analysis/forward.h"
 #include "models/cooper.h"
 #include "console/lines.h"
 #include "console/statement.h"

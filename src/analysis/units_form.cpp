@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/field.h"
 #include "console/unattended.h"
-#include "models/units.h"
+#include "analysis/units.h"
 
 #include "dataset/dataset.h"
 

@@ -1,4 +1,4 @@
-#include "models/units.h"
+#include "analysis/units.h"
 
 #include "dataset/dataset.h"
 

@@ -1,4 +1,4 @@
-#include "models/forward.h"
+#include "analysis/forward.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "console/field.h"
 #include "models/cooper.h"
 #include "models/synthetic.h"
-#include "models/units.h"
+#include "analysis/units.h"
 
 FitError fitError;
 int16_t workingRow = 0;
