@@ -7,6 +7,8 @@
 #include "console/console.h"
 #include "dataset/dataset.h"
 #include "console/field.h"
+#include "console/format.h"
+#include "console/lines.h"
 #include "models/cooper.h"
 #include "models/synthetic.h"
 #include "analysis/units.h"
@@ -21,6 +23,11 @@ WorkingMessage::~WorkingMessage() { overlayTemporaryText(row, col, save, "WORKIN
 float sanitized(float value, float upper, float replacement) {
   if (!std::isfinite(value) || value > upper || value < 1.0e-11f) return replacement;
   return value;
+}
+
+void splineRangeLine(float beta, float first, float last) {
+  consoleLine(" SPLINU:" + fmtE(beta, 13, 4) + " NOT BETWEEN" + fmtE(first, 13, 4) + " AND" +
+              fmtE(last, 13, 4));
 }
 
 ModelSetup modelSetupOfDataSet() {
@@ -46,6 +53,7 @@ ModelSetup modelSetupOfDataSet() {
   m.wellDistanceUnit = u.wellDistanceUnit;
   m.useSpline = cooperSettings.useSpline;
   m.oldAlgorithm = cooperSettings.oldAlgorithm;
+  m.splineRangeNotice = splineRangeLine;
   return m;
 }
 

@@ -39,7 +39,12 @@ struct WorkingMessage {
 // evaluateCurve over the data set's curve.
 void computeForward();
 
-// The model, well and units of the data set in memory.
+// " SPLINU: beta NOT BETWEEN first AND last", a console line: the old
+// response's beta outside its table, as the data set's setup reports it.
+void splineRangeLine(float beta, float first, float last);
+
+// The model, well and units of the data set in memory (the old response's
+// out-of-table betas reported by splineRangeLine).
 ModelSetup modelSetupOfDataSet();
 // The active points, window, misfit and model of the data set in memory.
 void curveProblemOfDataSet(CurveProblem& problem);

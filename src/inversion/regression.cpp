@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-void regressLine(const float* x, const float* y, int16_t n, float& b0, float& b1, float& fitError) {
+void regressLine(const float* x, const float* y, int16_t n, float& b0, float& b1, float& error) {
   b0 = 0.0f;
   b1 = 1.0f;
-  fitError = 0.0f;
+  error = 0.0f;
   if (n < 2) return;
   float sx = 0.0f, sy = 0.0f, sxy = 0.0f, sxx = 0.0f;
   for (int i = 0; i < n; ++i) {
@@ -20,7 +20,7 @@ void regressLine(const float* x, const float* y, int16_t n, float& b0, float& b1
   if (cxx == 0.0f) return;  // all x equal: no slope to be had
   b1 = cxy / cxx;
   b0 = (sy - b1 * sx) / rn;
-  fitError = lineFitError(x, y, n, b0, b1);
+  error = lineFitError(x, y, n, b0, b1);
 }
 
 float lineFitError(const float* x, const float* y, int16_t n, float b0, float b1) {

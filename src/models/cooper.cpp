@@ -8,9 +8,6 @@
 #include <limits>
 #include <string>
 
-#include "console/format.h"
-#include "console/lines.h"
-
 CooperSettings cooperSettings;
 ResponseTable responseTable;
 
@@ -20,11 +17,6 @@ constexpr float kTwoOverPi = 0.6366198f;
 
 const double kNodes[3] = {0.238619186083197, 0.661209386466265, 0.932469514203152};
 const double kWeights[3] = {0.467913934572691, 0.360761573048139, 0.171324492379170};
-
-void splineRangeMessage(float beta, float first, float last) {
-  consoleLine(" SPLINU:" + fmtE(beta, 13, 4) + " NOT BETWEEN" + fmtE(first, 13, 4) + " AND" +
-              fmtE(last, 13, 4));
-}
 
 }  // namespace
 
@@ -188,7 +180,7 @@ void buildSpline(float h, int16_t selector, float e1, float en, float* work1, fl
   t.C(n) = t.D(n) = 0.0f;
 }
 
-float splineCooperHead(float beta) {
+float splineCooperHead(float beta, SplineRangeNotice notice) {
   const ResponseTable& t = responseTable;
   int n = t.n;
   if (n >= 2 && beta >= t.beta(1)) {
@@ -200,7 +192,7 @@ float splineCooperHead(float beta) {
     }
   }
   if (n < 1) return 0.0f;
-  splineRangeMessage(beta, t.beta(1), t.beta(n));
+  if (notice) notice(beta, t.beta(1), t.beta(n));
   return beta < t.beta(1) ? t.value(1) : t.value(n);
 }
 

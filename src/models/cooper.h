@@ -56,8 +56,12 @@ void besselJY1(float& j1, float& y1, float x);
 // natural ends (second derivative 0); 1: end slopes e1, en. The work
 // arrays hold at least responseTable.n values.
 void buildSpline(float h, int16_t selector, float e1, float en, float* work1, float* work2);
-// Spline value at beta; outside the table a console line and the nearest end value.
-float splineCooperHead(float beta);
+// Told of a beta outside the spline table, with the table's first and last
+// beta (the caller shows it; nothing here does).
+using SplineRangeNotice = void (*)(float beta, float first, float last);
+// Spline value at beta; outside the table the nearest end value, and
+// notice (when given) hears of it.
+float splineCooperHead(float beta, SplineRangeNotice notice = nullptr);
 
 // Fill responseTable over [betaMin, betaMax] (NB points per decade and one
 // beyond each end) and build its spline. Returns the largest value stored.

@@ -38,7 +38,7 @@ void oldCooperHeads(const ModelSetup& m, const float* t, int n, float low, float
     s[k] = 0.0f;
     if (t[k] <= 0.0f) continue;
     cs.beta = b * t[k];
-    const float integral = useTable ? splineCooperHead(cs.beta) : oldCooperHead(cs.beta);
+    const float integral = useTable ? splineCooperHead(cs.beta, m.splineRangeNotice) : oldCooperHead(cs.beta);
     s[k] = integral * amplitude;
   }
 }

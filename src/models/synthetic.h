@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dataset/records.h"
+#include "models/cooper.h"
 #include "models/highk.h"
 #include "models/kgs.h"
 
@@ -29,6 +30,8 @@ struct ModelSetup {
   // response (with its settings in cooperSettings) in place of the new one.
   bool useSpline = true;
   bool oldAlgorithm = false;
+  // The old response's beta outside its table (none: not told).
+  SplineRangeNotice splineRangeNotice = nullptr;
 };
 
 // Heads at times[0..n) (curve units; a time <= 0 gives 0) into heads[0..n),

@@ -116,30 +116,60 @@ TEST(Layers, CheckCatchesAWrongIncludeAndAnUnlistedFolder) {
   EXPECT_NE(found[0].find("extras"), std::string::npos);
 }
 
-// The fit and the responses take their inputs as arguments: the files of
-// models/ and inversion/ include nothing of the console, the plots, the
+// The names the extern declarations of a header make global.
+std::vector<std::string> globalsDeclaredIn(const fs::path& header) {
+  static const std::regex declared(R"(^\s*extern\s+[^;(]*?\b(\w+)\s*(\[[^\]]*\])?\s*;)");
+  std::vector<std::string> names;
+  std::ifstream in(header);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, declared)) names.push_back(m[1].str());
+  }
+  return names;
+}
+
+// The fit and the responses take their inputs as arguments: every file of
+// models/ and inversion/ includes nothing of the console, the plots, the
 // reports, the callers over the records (analysis/) or the header that
-// declares the records' globals. The files named here still stand over
-// the records and are the only exceptions.
+// declares the records' globals, and names none of those globals (an
+// extern declaration of its own would reach them past the includes).
 TEST(Layers, TheFitAndTheModelsReadNoRecords) {
   const fs::path src = fs::path(VARNOK_SOURCE_DIR) / "src";
-  const std::vector<std::string> overRecords = {"models/cooper.cpp"};
   const std::vector<std::string> forbidden = {"console/", "plot/", "reports/", "analysis/", "dataset/dataset.h"};
+  std::vector<std::string> globals = globalsDeclaredIn(src / "dataset/dataset.h");
+  for (const auto& entry : fs::directory_iterator(src / "analysis"))
+    if (entry.path().extension() == ".h")
+      for (const std::string& g : globalsDeclaredIn(entry.path())) globals.push_back(g);
+  // The records, the units and the fitting error at least.
+  for (const char* g : {"wellInfo", "modelParams", "activeObs", "unitSettings", "fitError"})
+    EXPECT_NE(std::find(globals.begin(), globals.end(), g), globals.end()) << g;
+  std::string alternatives;
+  for (const std::string& g : globals) alternatives += (alternatives.empty() ? "" : "|") + g;
+  const std::regex global("\\b(" + alternatives + ")\\b");
   const std::regex include(R"(^\s*#\s*include\s*[<"]([^">]*)[">])");
   std::string found;
   int checked = 0;
   for (const char* folder : {"models", "inversion"}) {
     for (const auto& entry : fs::directory_iterator(src / folder)) {
       const std::string rel = std::string(folder) + "/" + entry.path().filename().string();
-      if (std::find(overRecords.begin(), overRecords.end(), rel) != overRecords.end()) continue;
       ++checked;
       std::ifstream in(entry.path());
       std::string line;
       for (int n = 1; std::getline(in, line); ++n) {
+        const std::string where = rel + ":" + std::to_string(n);
         std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        for (const std::string& f : forbidden)
-          if (m[1].str().rfind(f, 0) == 0) found += rel + ":" + std::to_string(n) + " includes " + m[1].str() + "\n";
+        if (std::regex_search(line, m, include)) {
+          std::string named = m[1].str();
+          // "../analysis/x.h" reaches analysis/ as well.
+          if (named.starts_with("."))
+            named = fs::relative((entry.path().parent_path() / named).lexically_normal(), src).generic_string();
+          for (const std::string& f : forbidden)
+            if (named.rfind(f, 0) == 0) found += where + " includes " + m[1].str() + "\n";
+          continue;
+        }
+        const std::string code = line.substr(0, line.find("//"));
+        if (std::regex_search(code, m, global)) found += where + " names " + m[1].str() + "\n";
       }
     }
   }

@@ -10,6 +10,7 @@
 #include "models/cooper.h"
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
+#include "analysis/forward.h"
 #include "analysis/units.h"
 
 namespace {
@@ -244,8 +245,8 @@ TEST_F(CooperTest, SplineOutsideItsTableGivesTheNearestEnd) {
   buildResponseTable(1.0f, 10.0f);
   const ResponseTable& t = responseTable;
   vpc::resetMachine();
-  EXPECT_EQ(splineCooperHead(t.beta(1) / 2), t.value(1));
-  EXPECT_EQ(splineCooperHead(t.beta(t.n) * 2), t.value(t.n));
+  EXPECT_EQ(splineCooperHead(t.beta(1) / 2, splineRangeLine), t.value(1));
+  EXPECT_EQ(splineCooperHead(t.beta(t.n) * 2, splineRangeLine), t.value(t.n));
   std::string screen = vpc::screenText();
   EXPECT_NE(screen.find(" SPLINU:" + fmtE(t.beta(1) / 2, 13, 4) + " NOT BETWEEN" +
                         fmtE(t.beta(1), 13, 4) + " AND" + fmtE(t.beta(t.n), 13, 4)),
