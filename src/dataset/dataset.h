@@ -8,7 +8,7 @@
 //   analysisWindow  AnalysisWindow      range of active points used by CALC/INVERT/plot
 //   modelParams     ModelParameters     model type, parameters, fixed flags, line pick
 //   statusFlags     StatusFlags         modelCurrent, resolutionCurrent, ...
-// Unit codes live in UnitSettings (models/units.h).
+// Unit codes live in UnitSettings (analysis/units.h).
 //
 // Arrays count from 1 as the algorithms do: a(i), i = 1..N. a[i] is the
 // 0-based element and a.data() the raw storage, for callers that take arrays.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "console/console.h"
 #include "dataset/dataset.h"
@@ -8,6 +9,7 @@
 #include "analysis/forward.h"
 #include "analysis/units.h"
 #include "platform/frontend.h"
+#include "platform/headless/headless.h"
 
 namespace {
 
@@ -208,6 +210,25 @@ TEST_F(ForwardTest, OldAlgorithmIgnoresASmallTable) {
   statusFlags.modelCurrent = false;
   computeForward();
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(activeObs.fitCalc(k), withTable[k - 1]) << k;
+}
+
+TEST_F(ForwardTest, OldAlgorithmReportsABetaBeyondItsFullTable) {
+  // Times over 21 decades: the table stops at its capacity (NB = 5 points
+  // a decade) short of the latest beta, which CALC reports on the console
+  // through the data set's setup (below row 0, where "WORKING" blinks).
+  cooperSettings.oldAlgorithm = true;
+  cooperSettings.useSpline = true;
+  modelParams.param(1) = 0.001f;
+  modelParams.param(2) = 1.0f;
+  wellInfo.casingRadius = 1.0f;
+  activeObs.intakeRadius = 1.0f;
+  observe({{1.0e-8f, 1.0f}, {1.0f, 0.5f}, {1.0e13f, 0.001f}});
+  placeCursor(5, 0);
+  computeForward();
+  ASSERT_EQ(responseTable.n, kSplinePoints);
+  ASSERT_LT(responseTable.beta(kSplinePoints), 1.0e13f);
+  const std::string screen = vpc::screenText();
+  EXPECT_NE(screen.find(" SPLINU:   1.0000E+13 NOT BETWEEN"), std::string::npos) << screen;
 }
 
 }  // namespace
