@@ -1,13 +1,17 @@
 #include "plot/pictures.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,12 +132,69 @@ struct Box {
   bool empty() const { return left > right; }
 };
 
+// The labels' font read straight from its file: fontconfig's start-up
+// (reading all its configuration) would cost more than the whole plot.
+// Where the file the build found is missing or holds another font,
+// fontconfig finds the family as before.
+#ifdef VARNOK_LABEL_FONT_FILE
+std::string labelFontFile = VARNOK_LABEL_FONT_FILE;
+#else
+std::string labelFontFile;
+#endif
+cairo_font_face_t* labelFace = nullptr;
+bool labelFaceTried = false;
+
+const cairo_user_data_key_t kFreeTypeFaceKey{};
+
+void releaseFreeTypeFace(void* data) {
+  auto* face = static_cast<FT_Face>(data);
+  FT_Library library = face->glyph->library;
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+cairo_font_face_t* faceFromFile(const std::string& path) {
+  if (path.empty()) return nullptr;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+    FT_Done_FreeType(library);
+    return nullptr;
+  }
+  if (!face->family_name || std::strcmp(face->family_name, kFontFamily) != 0 ||
+      !face->style_name || std::strcmp(face->style_name, "Book") != 0) {
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return nullptr;
+  }
+  cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
+  if (cairo_font_face_status(cairoFace) != CAIRO_STATUS_SUCCESS ||
+      cairo_font_face_set_user_data(cairoFace, &kFreeTypeFaceKey, face, releaseFreeTypeFace) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(cairoFace);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return nullptr;
+  }
+  return cairoFace;
+}
+
 void selectFont(cairo_t* cr, double size) {
-  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  if (!labelFaceTried) {
+    labelFace = faceFromFile(labelFontFile);
+    labelFaceTried = true;
+  }
+  if (labelFace)
+    cairo_set_font_face(cr, labelFace);
+  else
+    cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
   // Unhinted metrics: a label is as wide on every page and at every size.
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  // The outlines as fontconfig's defaults hint them on a picture.
+  if (labelFace) cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
   cairo_set_font_options(cr, options);
   cairo_font_options_destroy(options);
 }
@@ -485,3 +546,11 @@ void pictureColour(int index) {
 }
 
 void resetPictureState() { P = Picture{}; }
+
+bool setLabelFontFile(const std::string& path) {
+  if (labelFace) cairo_font_face_destroy(labelFace);
+  labelFontFile = path;
+  labelFace = faceFromFile(labelFontFile);
+  labelFaceTried = true;
+  return labelFace != nullptr;
+}

@@ -3,6 +3,7 @@
 // what it holds plus a small margin: lines in the screen's colours on white,
 // labels as real text in a sans-serif font.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "plot/drivers.h"
@@ -39,3 +40,8 @@ double pngDotsPerInch(double width, double height);
 
 // Start-up values: no file named yet, nothing kept.
 void resetPictureState();
+
+// The file the labels' font (DejaVu Sans) is read from, the one the build
+// found unless set here; false when it cannot be read or holds another
+// font, and fontconfig finds the family instead.
+bool setLabelFontFile(const std::string& path);

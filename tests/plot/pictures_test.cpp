@@ -206,3 +206,45 @@ TEST_F(PicturesTest, PngResolutionKeepsHugePagesInMemory) {
   for (const auto& c : cases)
     EXPECT_EQ(pngDotsPerInch(c.width, c.height), c.dpi) << c.width << " x " << c.height;
 }
+
+// The labels' font is read from the file the build found; where that file
+// is gone, is no font or holds another one, fontconfig finds the family
+// and the files come out the same.
+TEST_F(PicturesTest, LabelFontFromItsFileOrFromFontconfigGivesTheSameFiles) {
+#ifndef VARNOK_LABEL_FONT_FILE
+  GTEST_SKIP() << "the build found no DejaVu Sans file";
+#else
+  const std::string file = VARNOK_LABEL_FONT_FILE;
+  auto plot = [&](const std::string& key, const std::string& name) {
+    resetPlotterState();  // the menu again, for the device key
+    resetPlotCallsState();
+    keys(key + "FONT\n");
+    openPlotTarget();
+    PLOTXY(0.0f, 1.0f, kPlotStart);
+    PLOTXY(1.0f, 1.0f, kPenUp);
+    PLOTXY(3.0f, 2.0f, kPenDown);
+    SYMBOL(1.0f, 2.0f, 0.2f, "Observations 1.5E-4 sq. m/sec", 0.0f, 29);
+    SYMBOL(1.0f, 1.0f, 0.1f, "TIME (SEC)", 30.0f, 10);
+    PLOTXY(0.0f, 0.0f, kPlotEnd);
+    std::string bytes = fileOnC(name);
+    // The one line that differs from run to run.
+    std::size_t at = bytes.find("/CreationDate (");
+    if (at != std::string::npos) bytes.erase(at, bytes.find(')', at) - at);
+    return bytes;
+  };
+  ASSERT_TRUE(setLabelFontFile(file));
+  const std::string pdf = plot("C", "FONT.PDF"), png = plot("D", "FONT.PNG");
+  ASSERT_NE(pdf.find("DejaVuSans"), std::string::npos);
+  ASSERT_GT(decodePng(png).width, 0);
+  const std::string bold = file.substr(0, file.rfind('/') + 1) + "DejaVuSans-Bold.ttf";
+  for (const std::string& other :
+       {std::string("/nonexistent/DejaVuSans.ttf"), std::string(VARNOK_SOURCE_DIR "/data/VARNOK.HLP"), bold}) {
+    SCOPED_TRACE(other);
+    if (other == bold && !std::filesystem::exists(bold)) continue;
+    EXPECT_FALSE(setLabelFontFile(other));
+    EXPECT_TRUE(plot("C", "FONT.PDF") == pdf);
+    EXPECT_TRUE(plot("D", "FONT.PNG") == png);
+  }
+  EXPECT_TRUE(setLabelFontFile(file));
+#endif
+}
