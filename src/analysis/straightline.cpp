@@ -1,6 +1,5 @@
 #include "analysis/straightline.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "dataset/dataset.h"
