@@ -546,7 +546,7 @@ const char* const kOscillatingNote =
 // What a read of a record left out or chose that a user would want to
 // check, one line each.
 std::vector<std::string> importNotes(const logger::Layout& L, const logger::Test& t, const char* lengthUnit) {
-  std::vector<std::string> notes;
+  std::vector<std::string> notes = logger::guessNotes(L);
   char buf[160];
   if (t.h0FromShape) {
     std::snprintf(buf, sizeof buf, "H0 %.4g %s FROM THE RECOVERY'S EARLY SHAPE, %ld READINGS AT THE SLUG MOMENT LEFT OUT",
@@ -564,6 +564,22 @@ std::vector<std::string> importNotes(const logger::Layout& L, const logger::Test
 // A logger export: the columns (asked for when unclear), a pass for the
 // readings and the start, then the test shown until the user takes it.
 bool readLogger(const std::string& name, logger::Source& src, logger::Layout layout) {
+  if (!layout.levelChoices.empty()) {
+    bool stopped = false;
+    bool read;
+    {
+      ReadProgress progress(name);
+      read = logger::settleColumns(src, layout, std::ref(progress), stopped);
+    }
+    if (stopped) {
+      stoppedBox(name);
+      return false;
+    }
+    if (!read) {
+      warnBox("FILE " + name + ":;THE FILE CANNOT BE READ;DATA SET NOT CHANGED");
+      return false;
+    }
+  }
   if (!layout.unclear.empty()) {
     if (unattendedRun()) {
       warnBox("FILE " + name + ", LINE " + std::to_string(layout.headerLine) + ":;COLUMNS NOT CLEAR: " +
@@ -874,16 +890,20 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
   if (logger::detectLayout(text, true, layout)) {
     // A logger export, its test taken as found (the largest step, the median).
     r.logger = true;
+    logger::MemorySource src(text);
+    bool stopped = false;
+    if (!logger::settleColumns(src, layout, {}, stopped)) {
+      r.fault = "THE FILE CANNOT BE READ";
+      return r;
+    }
     if (!layout.unclear.empty()) {
       r.line = layout.headerLine;
       r.fault = "COLUMNS NOT CLEAR: " + layout.unclear;
       return r;
     }
-    logger::MemorySource src(text);
     logger::Target target = targetOf(base.units);
     logger::Test t;
     long line = 0;
-    bool stopped = false;
     logger::Choice choice;
     choice.test = test;
     if (!logger::survey(src, layout, target, t, {}, r.fault, line, stopped) ||

@@ -144,12 +144,16 @@ TestAnswer testChoiceForm(const std::string& fileName, const logger::Layout& L, 
   const int fieldCol = 34, width = 12, noteCol = 48;
   clearScreen();
   title("SLUG TEST IN " + fileName);
+  // A column taken by its content is a guess: said on its line.
   putString(1, 1, cut("TIME:   " + columnText(L, L.timeCol) +
                           (L.clockCol >= 0 ? " and " + columnText(L, L.clockCol) : std::string()) +
                           (L.msCol >= 0 ? " + ms" : "") + ", " + unitShown(L.timeUnit, "curve unit") +
-                          (L.dateOrder.empty() ? "" : " (" + L.dateOrder + ")"),
+                          (L.dateOrder.empty() ? "" : " (" + L.dateOrder + ")") +
+                          (L.timeGuess.empty() ? "" : "  GUESSED: " + L.timeGuess),
                       78));
-  putString(2, 1, cut("LEVEL:  " + columnText(L, L.levelCol) + ", " + levelUnit +
+  putString(2, 1, cut("LEVEL:  " + columnText(L, L.levelCol) + ", " +
+                          (L.levelGuess.empty() || !L.levelUnit.empty() ? levelUnit : levelUnit + " (unit not known)") +
+                          (L.levelGuess.empty() ? "" : "  GUESSED: " + L.levelGuess) +
                           (L.style.empty() ? "" : "   (" + L.style + ")"),
                       78));
   putString(3, 1, "READINGS: " + count(t.readings) +

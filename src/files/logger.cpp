@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "console/text.h"
 #include "files/ascii.h"
@@ -121,9 +122,29 @@ std::string unitText(const std::string& name) {
   return u.empty() ? std::string() : u.front();
 }
 
+bool alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+// A temperature's name, not "Temps" or "Tempo" (time).
+bool temperatureName(const std::string& n) {
+  for (std::size_t at = n.find("TEMP"); at != std::string::npos; at = n.find("TEMP", at + 1)) {
+    std::size_t e = at + 4;
+    bool timeWord = e < n.size() && (n[e] == 'S' || n[e] == 'O') && (e + 1 == n.size() || !alpha(n[e + 1]));
+    if (!timeWord) return true;
+  }
+  return false;
+}
+
+// Names of what is never the level (nor the time): temperature, battery...
+bool excludedName(const std::string& n) {
+  if (temperatureName(n)) return true;
+  for (const char* no : {"BATT", "COND", "BARO", "ATMOS", "VOLT", "SALIN", "DENSITY", "RESIST", "TDS", "ELEVATION OF SENSOR"})
+    if (has(n, no)) return true;
+  return false;
+}
+
 TimeRole timeRole(const std::string& raw) {
   std::string n = upperCase(trim(raw));
-  if (has(n, "TEMP")) return TimeRole::None;
+  if (temperatureName(n)) return TimeRole::None;
   if (has(n, "ELAPSED") || n == "ET" || n.rfind("ET ", 0) == 0 || n.rfind("ET(", 0) == 0)
     return TimeRole::Elapsed;
   if (has(n, "DATE") || has(n, "TIMESTAMP") || has(n, "STAMP")) return TimeRole::Dated;
@@ -137,9 +158,7 @@ TimeRole timeRole(const std::string& raw) {
 // 0: a length name, 1: a pressure, -1: no level column.
 int levelRank(const std::string& raw, LevelKind& kind) {
   std::string n = upperCase(trim(raw));
-  for (const char* no : {"TEMP", "BATT", "COND", "BARO", "ATMOS", "VOLT", "SALIN", "DENSITY", "TIME", "DATE",
-                         "RESIST", "TDS", "ELEVATION OF SENSOR"})
-    if (has(n, no)) return -1;
+  if (excludedName(n) || has(n, "TIME") || has(n, "DATE")) return -1;
   kind = has(n, "DISPLACEMENT") || has(n, "DRAWDOWN") || (has(n, "HEAD") && !has(n, "PRESSURE"))
              ? LevelKind::Change
              : LevelKind::Level;
@@ -298,10 +317,207 @@ bool levelContent(const std::vector<std::vector<std::string>>& rows, int col, bo
   return !rows.empty();
 }
 
-// Choose the columns from the names and the first rows.
-void recognise(Layout& L, const std::string& notesUnit) {
+using Rows = std::vector<std::vector<std::string>>;
+
+// The numbers of a column in every row; false when one does not read.
+bool columnNumbers(const Rows& rows, int col, bool comma, std::vector<double>& v) {
+  v.clear();
+  for (const auto& r : rows) {
+    double x;
+    if (col >= int(r.size())) return false;
+    const std::string& c = r[std::size_t(col)];
+    if (!number(c.data(), c.data() + c.size(), comma, x)) return false;
+    v.push_back(x);
+  }
+  return !v.empty();
+}
+
+bool rising(const std::vector<double>& v) {
+  for (std::size_t i = 1; i < v.size(); ++i)
+    if (v[i] < v[i - 1]) return false;
+  return v.size() >= 2 && v.back() > v.front();
+}
+
+bool strictlyRising(const std::vector<double>& v) {
+  for (std::size_t i = 1; i < v.size(); ++i)
+    if (!(v[i] > v[i - 1])) return false;
+  return v.size() >= 2;
+}
+
+// 1, 2, 3 ...: the numbers of the rows.
+bool counts(const std::vector<double>& v) {
+  for (std::size_t i = 1; i < v.size(); ++i)
+    if (v[i] - v[i - 1] != 1 || v[i] != std::floor(v[i])) return false;
+  return v.size() >= 2;
+}
+
+// Every step the same and not zero: a clock or a counter, never a level.
+bool evenSteps(const std::vector<double>& v) {
+  if (v.size() < 4) return false;
+  double d = v[1] - v[0];
+  if (d == 0) return false;
+  for (std::size_t i = 2; i < v.size(); ++i)
+    if (std::fabs((v[i] - v[i - 1]) - d) > 1e-9 * std::max(std::fabs(d), std::fabs(v[i]))) return false;
+  return true;
+}
+
+// Readings that begin at their extreme and go most of the way from it: a
+// displacement with the slug already under way, not levels.
+bool fromFirstExtreme(const std::vector<double>& v) {
+  if (v.size() < 3) return false;
+  auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  double range = *hi - *lo;
+  return range > 0 && (v.front() == *lo || v.front() == *hi) && std::fabs(v.back() - v.front()) >= 0.5 * range;
+}
+
+// Names of the row numbers, never a reading.
+bool rowNumberName(const std::string& raw) {
+  std::string n = upperCase(trim(raw));
+  for (const char* w : {"#", "N", "NO", "NO.", "NR", "NR.", "NUM", "NUMBER", "ID", "INDEX", "ROW", "N\xC2\xB0",
+                        "N\xC2\xBA", "NO\xC2\xB0", "N.", "N.\xC2\xB0"})
+    if (n == w) return true;
+  return false;
+}
+
+bool hasTimeUnit(const std::string& name, double& seconds, std::string& shown) {
+  for (const std::string& u : unitTexts(name))
+    if (timeUnitSeconds(u, seconds, shown)) return true;
+  return false;
+}
+
+// The time of a header whose words name none: a column with a time unit,
+// else dates and times, a date and a clock, spreadsheet days, clock times,
+// and last rising numbers (the row numbers after any other).
+void timeByContent(Layout& L, const Rows& rows) {
+  int withUnit = -1, dated = -1, dateOnly = -1, clock = -1, serial = -1, risingCol = -1, counter = -1;
+  bool strict = false;
+  for (int i = 0; i < int(L.header.size()); ++i) {
+    const std::string& name = L.header[std::size_t(i)];
+    LevelKind k;
+    if (levelRank(name, k) >= 0 || excludedName(upperCase(trim(name)))) continue;
+    bool withClock;
+    double s;
+    std::string shown;
+    TimeRole content = timeContent(rows, i, L.decimalComma, withClock);
+    if (content == TimeRole::Dated) {
+      if (withClock && dated < 0) dated = i;
+      if (!withClock && dateOnly < 0) dateOnly = i;
+    } else if (content == TimeRole::Clock) {
+      if (clock < 0) clock = i;
+    } else if (content == TimeRole::Elapsed) {
+      bool unit = hasTimeUnit(name, s, shown);
+      std::vector<double> v;
+      if (!unit && serialDayContent(rows, i, L.decimalComma)) {
+        if (serial < 0) serial = i;
+      } else if (columnNumbers(rows, i, L.decimalComma, v) && rising(v)) {
+        if (unit) {
+          if (withUnit < 0) withUnit = i;
+        } else if (rowNumberName(name) || counts(v)) {
+          if (counter < 0) counter = i;
+        } else if (risingCol < 0 || (!strict && strictlyRising(v))) {
+          risingCol = i;
+          strict = strictlyRising(v);
+        }
+      }
+    }
+  }
+  if (withUnit >= 0) {
+    L.timeCol = withUnit;
+    L.timeGuess = "rising numbers";
+  } else if (dated >= 0) {
+    L.timeCol = dated;
+    L.dated = true;
+    L.timeGuess = "dates and times";
+  } else if (dateOnly >= 0 && clock >= 0) {
+    L.timeCol = dateOnly;
+    L.clockCol = clock;
+    L.dated = true;
+    L.timeGuess = "dates and clock times";
+  } else if (serial >= 0) {
+    L.timeCol = serial;
+    L.dated = L.serialDays = true;
+    L.dateOrder = "spreadsheet day numbers";
+    L.timeGuess = "spreadsheet day numbers";
+  } else if (clock >= 0) {
+    L.timeCol = clock;
+    L.timeGuess = "clock times";
+  } else if (risingCol >= 0 || counter >= 0) {
+    L.timeCol = risingCol >= 0 ? risingCol : counter;
+    L.timeGuess = "rising numbers";
+  }
+}
+
+// The unit of the level column from its name (or the notes' "UNIT: m").
+void levelUnitOf(Layout& L, bool pressure) {
+  const std::string& n = L.header[std::size_t(L.levelCol)];
+  std::string u = unitText(n), shown;
+  double m;
+  bool known = false;
+  for (const std::string& c : unitTexts(n))
+    if (levelUnitMetres(c, m, shown)) {
+      known = true;
+      break;
+    }
+  // "LEVEL" alone, its unit in the notes ("UNIT: m").
+  if (!known && u.empty() && !L.notesUnit.empty()) known = levelUnitMetres(L.notesUnit, m, shown);
+  std::size_t sn = upperCase(n).find("S/N:");
+  if (sn != std::string::npos && L.serial.empty()) {
+    std::string v = trim(n.substr(sn + 4));
+    L.serial = v.substr(0, v.find_first_of(",)] "));
+  }
+  if (known) {
+    L.levelMetres = m;
+    L.levelUnit = shown;
+  } else if (pressure) {
+    L.unclear = "UNIT OF THE PRESSURE NOT KNOWN";
+  } else if (!u.empty() && has(upperCase(n), "(")) {
+    L.unclear = "UNIT OF THE LEVEL NOT KNOWN";
+  } else {
+    L.levelMetres = 0;
+    L.levelUnit = "";
+  }
+}
+
+constexpr std::size_t kMostChoices = 16;
+
+// The level of a header whose words name none: the one column of numbers
+// left, or those to choose from by their readings.
+void levelByContent(Layout& L, const Rows& rows) {
+  std::vector<int> choices;
+  std::vector<double> v, only;
+  for (int i = 0; i < int(L.header.size()); ++i) {
+    if (i == L.timeCol || i == L.clockCol || i == L.msCol || i == L.dateCol) continue;
+    const std::string& name = L.header[std::size_t(i)];
+    if (excludedName(upperCase(trim(name))) || rowNumberName(name)) continue;
+    if (!columnNumbers(rows, i, L.decimalComma, v) || evenSteps(v) || serialDayContent(rows, i, L.decimalComma))
+      continue;
+    if (choices.empty()) only = v;
+    choices.push_back(i);
+  }
+  if (choices.empty()) {
+    L.unclear = "NO COLUMN OF LEVELS FOUND";
+    return;
+  }
+  if (choices.size() > 1) {
+    if (choices.size() > kMostChoices) choices.resize(kMostChoices);
+    L.levelChoices = choices;
+    return;
+  }
+  L.levelCol = choices.front();
+  L.kind = fromFirstExtreme(only) ? LevelKind::Change : LevelKind::Level;
+  L.levelGuess = "the only column of numbers left";
+  levelUnitOf(L, false);
+}
+
+// Choose the columns from the names and the first rows; where the names
+// tell nothing, from what the rows of the sample hold.
+void recognise(Layout& L, const std::string& notesUnit, const Rows& sample) {
   const auto& rows = L.firstRows;
   L.unclear.clear();
+  L.timeGuess.clear();
+  L.levelGuess.clear();
+  L.levelChoices.clear();
+  L.notesUnit = notesUnit;
   L.timeCol = L.clockCol = L.levelCol = L.msCol = L.dateCol = -1;
   L.dated = false;
   int elapsedCol = -1, datedCol = -1, dateOnlyCol = -1, clockCol = -1, serialCol = -1;
@@ -353,6 +569,7 @@ void recognise(Layout& L, const std::string& notesUnit) {
     // h:mm:ss alone: an elapsed time in seconds.
     L.timeCol = clockCol;
   }
+  if (L.timeCol < 0) timeByContent(L, sample);
   if (L.timeCol < 0) {
     L.unclear = "NO COLUMN OF TIMES FOUND";
     return;
@@ -371,8 +588,7 @@ void recognise(Layout& L, const std::string& notesUnit) {
     const std::string& n = L.header[std::size_t(L.timeCol)];
     std::string shown;
     double s;
-    std::string u = unitText(n);
-    if (timeUnitSeconds(u, s, shown) || timeUnitSeconds(trim(n), s, shown)) {
+    if (hasTimeUnit(n, s, shown) || timeUnitSeconds(trim(n), s, shown)) {
       L.timeSeconds = s;
       L.timeUnit = shown;
     } else {
@@ -399,7 +615,7 @@ void recognise(Layout& L, const std::string& notesUnit) {
     }
   }
   if (L.levelCol < 0) {
-    L.unclear = "NO COLUMN OF LEVELS FOUND";
+    levelByContent(L, sample);
     return;
   }
   if (count > 1) {
@@ -407,33 +623,7 @@ void recognise(Layout& L, const std::string& notesUnit) {
     L.levelCol = -1;
     return;
   }
-  const std::string& n = L.header[std::size_t(L.levelCol)];
-  std::string u = unitText(n), shown;
-  double m;
-  bool known = false;
-  for (const std::string& c : unitTexts(n))
-    if (levelUnitMetres(c, m, shown)) {
-      known = true;
-      break;
-    }
-  // "LEVEL" alone, its unit in the notes ("UNIT: m").
-  if (!known && u.empty() && !notesUnit.empty()) known = levelUnitMetres(notesUnit, m, shown);
-  std::size_t sn = upperCase(n).find("S/N:");
-  if (sn != std::string::npos && L.serial.empty()) {
-    std::string v = trim(n.substr(sn + 4));
-    L.serial = v.substr(0, v.find_first_of(",)] "));
-  }
-  if (known) {
-    L.levelMetres = m;
-    L.levelUnit = shown;
-  } else if (best == 1) {
-    L.unclear = "UNIT OF THE PRESSURE NOT KNOWN";
-  } else if (!u.empty() && has(upperCase(n), "(")) {
-    L.unclear = "UNIT OF THE LEVEL NOT KNOWN";
-  } else {
-    L.levelMetres = 0;
-    L.levelUnit = "";
-  }
+  levelUnitOf(L, best == 1);
 }
 
 }  // namespace
@@ -482,26 +672,6 @@ struct Notes {
     else if (key == "UNIT" || key == "UNITS" || key == "LEVEL UNIT") unit = value;
   }
 };
-
-// The line and the rows after it split alike into two numbers or more:
-// the first line of plain columns, not a note that begins with a number.
-bool startsRun(const std::vector<std::string>& lines, std::size_t i, char d) {
-  int rows = 0;
-  std::size_t width = 0;
-  for (std::size_t j = i; j < lines.size() && rows < 3; ++j) {
-    std::string t = trim(lines[j]);
-    if (t.empty() || t[0] == '#') continue;
-    std::vector<std::string> f = splitLine(lines[j], d);
-    double v;
-    bool colon;
-    if (f.size() < 2 || (rows > 0 && f.size() != width) || !elapsed(f[0].data(), f[0].data() + f[0].size(), d != ',', v, colon) ||
-        !number(f[1].data(), f[1].data() + f[1].size(), d != ',', v))
-      return false;
-    width = f.size();
-    ++rows;
-  }
-  return rows > 0;
-}
 
 // A sections file ("[Logger settings]", "[Channel 1]" with its
 // identification and range, then "[Data]", a count of rows and rows of
@@ -585,107 +755,228 @@ void dateOrderOf(Layout& L, const std::vector<std::string>& lines, std::size_t f
                                                                     : "month first, guessed: no day above 12";
 }
 
-bool detectLayout(const std::string& head, bool whole, Layout& out) {
+namespace {
+
+// What a cell holds, for the shape of a line.
+enum class Cell : std::uint8_t { Empty, Number, Clock, Date, Text };
+
+Cell cellOf(const std::string& raw, bool comma) {
+  std::string_view t = fields::trim(raw);
+  if (t.empty()) return Cell::Empty;
+  const char* b = t.data();
+  const char* f = b + t.size();
+  double v;
+  bool clock, colon;
+  if (dateTime(b, f, v, clock)) return Cell::Date;
+  if (elapsed(b, f, comma, v, colon)) return colon ? Cell::Clock : Cell::Number;
+  return Cell::Text;
+}
+
+// A line's delimiter; "|" between fields where no semicolon or tab is.
+char lineDelimiter(const std::string& line) {
+  char d = delimiterOf(line);
+  if (d == ';' || d == '\t') return d;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    else if (c == '|' && !quoted) return '|';
+  }
+  return d;
+}
+
+// The cells of a line: a row holds a time and a number (two values, one of
+// them a number) or more.
+struct Shape {
+  char delimiter = ',';
+  std::vector<Cell> cells;
+  bool row = false;
+};
+
+Shape shapeOf(const std::string& line) {
+  Shape s;
+  s.delimiter = lineDelimiter(line);
+  int values = 0, numbers = 0;
+  for (const std::string& f : splitLine(line, s.delimiter)) {
+    Cell c = cellOf(f, s.delimiter != ',');
+    values += c == Cell::Number || c == Cell::Clock || c == Cell::Date;
+    numbers += c == Cell::Number;
+    s.cells.push_back(c);
+  }
+  while (!s.cells.empty() && s.cells.back() == Cell::Empty) s.cells.pop_back();
+  s.row = values >= 2 && numbers >= 1;
+  return s;
+}
+
+// Rows split alike: the same delimiter and cells, an empty cell like any.
+bool alike(const Shape& a, const Shape& b) {
+  if (a.delimiter != b.delimiter || a.cells.size() != b.cells.size()) return false;
+  for (std::size_t i = 0; i < a.cells.size(); ++i)
+    if (a.cells[i] != b.cells[i] && a.cells[i] != Cell::Empty && b.cells[i] != Cell::Empty) return false;
+  return true;
+}
+
+// The names of a header line at the rows' delimiter, without the empty
+// ones at its end; blank-separated names with blanks in them ("Elapsed
+// Time (s)  Level (ft)") split at runs of two blanks or more when that
+// fits the rows.
+std::vector<std::string> namesOf(const std::string& line, char d, std::size_t width) {
+  std::vector<std::string> names = splitLine(line, d);
+  if (d == ' ') {
+    names = joinUnits(names);
+    if (names.size() != width) {
+      std::vector<std::string> wide;
+      std::size_t at = 0;
+      while (at < line.size()) {
+        std::size_t b = line.find_first_not_of(" \t", at);
+        if (b == std::string::npos) break;
+        std::size_t e = b;
+        while (e < line.size() && line[e] != '\t' && !(line[e] == ' ' && e + 1 < line.size() && line[e + 1] == ' ')) ++e;
+        wide.push_back(line.substr(b, e - b));
+        at = e;
+      }
+      if (wide.size() == width) names = wide;
+    }
+  }
+  for (auto& n : names) n = trim(n);
+  while (!names.empty() && names.back().empty()) names.pop_back();
+  return names;
+}
+
+// A line of units under the names (",s,m,C"): no values, a known unit.
+bool unitsLine(const std::vector<std::string>& units, std::size_t width) {
+  bool known = false;
+  for (const std::string& u : units) {
+    double v, m;
+    bool colon, clock;
+    std::string shown;
+    if (u.empty()) continue;
+    if (elapsed(u.data(), u.data() + u.size(), true, v, colon) || dateTime(u.data(), u.data() + u.size(), v, clock))
+      return false;
+    std::string bare = trim(u);
+    if (bare.size() > 2 && (bare.front() == '(' || bare.front() == '[')) bare = bare.substr(1, bare.size() - 2);
+    known = known || timeUnitSeconds(bare, v, shown) || levelUnitMetres(bare, m, shown);
+  }
+  return known && units.size() <= width + 1;
+}
+
+// The sample's second column stays within 30 % of its smallest value:
+// levels with the static level in them, not heads that fall toward zero.
+bool levelsIn(const Rows& rows, int col, bool comma) {
+  std::vector<double> v;
+  if (!columnNumbers(rows, col, comma, v) || v.size() < 10 || fromFirstExtreme(v)) return false;
+  auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  return *lo > 0 && *hi - *lo < 0.3 * *lo;
+}
+
+}  // namespace
+
+bool detectLayout(const std::string& text, bool wholeText, Layout& out) {
+  // The header is looked for in the first piece only: memory stays bounded
+  // whatever the lines hold.
+  constexpr std::size_t kHead = 64 << 10;
+  const bool whole = wholeText && text.size() <= kHead;
+  const std::string head = text.size() <= kHead ? text : text.substr(0, kHead);
   std::size_t bom = head.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   std::vector<Span> spans = linesOf(head, bom, 400, whole);
   std::vector<std::string> lines;
   for (const Span& sp : spans) lines.push_back(head.substr(sp.b, sp.e - sp.b));
   Layout sections;
   if (sectionsLayout(lines, spans, sections)) {
-    recognise(sections, "");
+    recognise(sections, "", sections.firstRows);
     if (sections.timeCol >= 0) {
       out = sections;
       return true;
     }
   }
-  Notes notes;
+  // The lines that may be notes, a header or rows (not blank, not "#"), and
+  // their shapes; "key = value" lines are notes.
+  std::vector<std::size_t> content;
+  std::vector<Shape> shapes;
+  std::vector<bool> keyed;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    std::string t = trim(line);
-    if (t.empty()) continue;
-    if (t[0] == '#' || t.find('=') != std::string::npos) {
-      notes.take(t);
-      continue;
-    }
-    char d = delimiterOf(line);
-    std::vector<std::string> names = splitLine(line, d);
-    if (d == ' ') names = joinUnits(names);
-    for (auto& n : names) n = trim(n);
-    bool timeName = false, levelName = false;
-    for (const auto& n : names) {
-      LevelKind k;
-      timeName = timeName || timeRole(n) != TimeRole::None;
-      levelName = levelName || levelRank(n, k) >= 0;
-    }
-    if (!timeName) {
-      // Lines of numbers before any header: plain columns. Any other line
-      // is a note, whatever it begins with.
-      if (startsRun(lines, i, d)) return false;
-      notes.take(t);
-      continue;
-    }
-    if (plainHeader(names)) return false;
-    // The rows below the header.
-    Layout L;
-    L.delimiter = d;
-    L.header = names;
-    L.headerLine = int(i + 1);
-    L.dataOffset = spans[i].next;
-    std::size_t firstData = i + 1;
-    // A line of units under the names (",s,m,C") belongs to the header.
-    for (std::size_t j = i + 1; j < lines.size(); ++j) {
-      std::string tj = trim(lines[j]);
-      if (tj.empty()) continue;
-      if (tj[0] == '#') break;
-      std::vector<std::string> units = splitLine(lines[j], d);
-      bool known = false, numbers = false;
-      for (const std::string& u : units) {
-        double v, m;
-        bool colon, clock;
-        std::string shown;
-        if (u.empty()) continue;
-        if (elapsed(u.data(), u.data() + u.size(), true, v, colon) || dateTime(u.data(), u.data() + u.size(), v, clock))
-          numbers = true;
-        std::string bare = trim(u);
-        if (bare.size() > 2 && (bare.front() == '(' || bare.front() == '[')) bare = bare.substr(1, bare.size() - 2);
-        known = known || timeUnitSeconds(bare, v, shown) || levelUnitMetres(bare, m, shown);
-      }
-      if (known && !numbers && units.size() <= names.size() + 1) {
-        for (std::size_t k = 0; k < units.size() && k < L.header.size(); ++k) {
-          std::string u = trim(units[k]);
-          if (u.empty() || L.header[k].find_first_of("([") != std::string::npos) continue;
-          if (u.front() != '(' && u.front() != '[') u = "(" + u + ")";
-          L.header[k] += " " + u;
-        }
-        L.headerLine = int(j + 1);
-        L.dataOffset = spans[j].next;
-        firstData = j + 1;
-      }
-      break;
-    }
-    for (std::size_t j = firstData; j < lines.size() && L.firstRows.size() < 5; ++j) {
-      std::string tj = trim(lines[j]);
-      if (tj.empty() || tj[0] == '#') continue;
-      L.firstRows.push_back(splitLine(lines[j], d));
-    }
-    if (L.firstRows.empty()) continue;
-    // Decimal commas: only where the comma separates no fields.
-    if (d != ',') {
-      for (const auto& r : L.firstRows)
-        for (const auto& f : r)
-          if (f.find(',') != std::string::npos && f.find('.') == std::string::npos) L.decimalComma = true;
-    }
-    L.site = notes.site;
-    L.serial = notes.well.empty() ? notes.serial : notes.well;
-    recognise(L, notes.unit);
-    // Only a header over a column of times heads a logger's rows.
-    if (L.timeCol < 0) continue;
-    if (L.dated && !L.serialDays) dateOrderOf(L, lines, firstData);
-    if (!levelName) L.unclear = "NO COLUMN OF LEVELS FOUND";
-    out = L;
-    return true;
+    std::string t = trim(lines[i]);
+    if (t.empty() || t[0] == '#') continue;
+    content.push_back(i);
+    keyed.push_back(t.find('=') != std::string::npos);
+    shapes.push_back(keyed.back() ? Shape{} : shapeOf(lines[i]));
   }
-  return false;
+  // The first run of rows split alike: five, or all the rows there are.
+  const std::size_t n = content.size();
+  std::vector<std::size_t> run(n + 1, 0), rowsAfter(n + 1, 0);
+  for (std::size_t k = n; k-- > 0;) {
+    rowsAfter[k] = rowsAfter[k + 1] + (shapes[k].row ? 1 : 0);
+    run[k] = !shapes[k].row ? 0 : k + 1 < n && shapes[k + 1].row && alike(shapes[k], shapes[k + 1]) ? run[k + 1] + 1 : 1;
+  }
+  std::size_t first = n;
+  for (std::size_t k = 0; k < n && first == n; ++k)
+    if (shapes[k].row && run[k] >= std::min<std::size_t>(5, rowsAfter[k])) first = k;
+  // Rows with nothing before them but notes of "#" or "=": plain columns.
+  if (first == n || first == 0 || keyed[first - 1] || shapes[first - 1].row) return false;
+  const char d = shapes[first].delimiter;
+  const std::size_t width = shapes[first].cells.size();
+  std::size_t headerAt = first - 1, unitsAt = n;
+  if (first >= 2 && !keyed[first - 2] && !shapes[first - 2].row &&
+      unitsLine(splitLine(lines[content[first - 1]], d), width)) {
+    headerAt = first - 2;
+    unitsAt = first - 1;
+  }
+  const std::string& headerLine = lines[content[headerAt]];
+  std::vector<std::string> names = namesOf(headerLine, d, width);
+  bool timeName = false, wordRoles = false, units = false;
+  for (const auto& nm : names) {
+    LevelKind k;
+    double x;
+    std::string shown;
+    timeName = timeName || timeRole(nm) != TimeRole::None;
+    wordRoles = wordRoles || timeRole(nm) != TimeRole::None || levelRank(nm, k) >= 0;
+    for (const std::string& u : unitTexts(nm)) units = units || timeUnitSeconds(u, x, shown) || levelUnitMetres(u, x, shown);
+  }
+  // A note just above the rows is no header: its cells do not fit them
+  // (a header of time words is taken as it is, as it always was).
+  if (names.empty() || (names.size() != width && !timeName)) return false;
+  if (plainHeader(names)) return false;
+
+  Notes notes;
+  for (std::size_t i = 0; i < content[headerAt]; ++i) {
+    std::string t = trim(lines[i]);
+    if (!t.empty()) notes.take(t);
+  }
+  Layout L;
+  L.delimiter = d;
+  L.header = names;
+  std::size_t last = unitsAt < n ? unitsAt : headerAt;
+  L.headerLine = int(content[last] + 1);
+  L.dataOffset = spans[content[last]].next;
+  if (unitsAt < n) {
+    std::vector<std::string> u = splitLine(lines[content[unitsAt]], d);
+    for (std::size_t k = 0; k < u.size() && k < L.header.size(); ++k) {
+      std::string w = trim(u[k]);
+      if (w.empty() || L.header[k].find_first_of("([") != std::string::npos) continue;
+      if (w.front() != '(' && w.front() != '[') w = "(" + w + ")";
+      L.header[k] += " " + w;
+    }
+  }
+  Rows sample;
+  for (std::size_t k = first; k < first + run[first]; ++k) {
+    sample.push_back(splitLine(lines[content[k]], d));
+    if (L.firstRows.size() < 5) L.firstRows.push_back(sample.back());
+  }
+  // Decimal commas: only where the comma separates no fields.
+  if (d != ',') {
+    for (const auto& r : L.firstRows)
+      for (const auto& f : r)
+        if (f.find(',') != std::string::npos && f.find('.') == std::string::npos) L.decimalComma = true;
+  }
+  L.site = notes.site;
+  L.serial = notes.well.empty() ? notes.serial : notes.well;
+  recognise(L, notes.unit, sample);
+  if (L.timeCol < 0) return false;
+  // Names that say nothing over a time and heads that fall toward zero:
+  // the plain columns they always were.
+  if (!wordRoles && !units && width <= 4 && L.timeCol == 0 && !levelsIn(sample, 1, L.decimalComma)) return false;
+  if (L.dated && !L.serialDays) dateOrderOf(L, lines, content[first]);
+  out = L;
+  return true;
 }
 
 bool columnsLayout(const std::string& text, std::uint64_t dataOffset, int lineBefore, int timeCol, int levelCol,
@@ -713,7 +1004,7 @@ bool columnsLayout(const std::string& text, std::uint64_t dataOffset, int lineBe
   L.headerLine = lineBefore;
   L.dataOffset = dataOffset;
   L.style = "plain columns read as a record";
-  recognise(L, "");
+  recognise(L, "", L.firstRows);
   if (L.timeCol < 0 || L.levelCol < 0 || !L.unclear.empty()) return false;
   if (L.dated && !L.serialDays) {
     std::vector<std::string> lines;
@@ -839,6 +1130,19 @@ struct Scanner {
   // Lines of [from, to) as readings; onRow returns false to stop early.
   template <class F>
   void run(std::uint64_t from, std::uint64_t to, long firstLine, F onRow) {
+    eachLine(from, to, firstLine, [&](const char* b, const char* eol, long line, std::uint64_t offset) {
+      Reading r;
+      r.line = line;
+      r.offset = offset;
+      r.ok = parse(b, eol, r);
+      return onRow(r);
+    });
+  }
+
+  // The lines of [from, to) but blank and "#" ones, as [b, eol) with their
+  // number and offset; onLine returns false to stop early.
+  template <class F>
+  void eachLine(std::uint64_t from, std::uint64_t to, long firstLine, F onLine) {
     // Small texts need no megabyte.
     std::vector<char> buf(std::size_t(std::clamp<std::uint64_t>(to - from + 1, 4096, kPiece)));
     std::size_t have = 0;  // bytes in buf, from offset base
@@ -888,9 +1192,8 @@ struct Scanner {
         const char* eol = cr ? cr : nl;
         if (!eol && !eof) break;  // the rest of the line is in the next piece
         if (!eol) eol = end;
-        Reading r;
-        r.line = ++line;
-        r.offset = base + std::uint64_t(p - buf.data());
+        ++line;
+        const std::uint64_t offset = base + std::uint64_t(p - buf.data());
         const char* b = p;
         p = eol;
         if (p < end && *p == '\r') {
@@ -903,8 +1206,7 @@ struct Scanner {
         const char* q = b;
         while (q < eol && isBlank(*q)) ++q;
         if (q == eol || *q == '#') continue;
-        r.ok = parse(b, eol, r);
-        if (!onRow(r)) return;
+        if (!onLine(b, eol, line, offset)) return;
       }
       std::size_t used = std::size_t(p - buf.data());
       std::memmove(buf.data(), p, have - used);
@@ -970,6 +1272,121 @@ constexpr std::size_t kCandidates = 256;
 constexpr std::size_t kDiffSample = 1 << 16;
 
 }  // namespace
+
+bool settleColumns(Source& src, Layout& L, const Progress& progress, bool& stopped) {
+  stopped = false;
+  if (L.levelChoices.empty()) return true;
+  const std::vector<int> choices = L.levelChoices;
+  L.levelChoices.clear();
+  struct Column {
+    long n = 0;
+    double first = 0, prev = 0, low = 0, high = 0, firstDiff = 0;
+    double step = 0, before = 0;  // the largest difference so far, and the level before it
+    double back = 0;              // how far the level came back after it
+    double smallest = 0;          // the smallest difference but zero
+    std::vector<double> diffs;    // a sample of the differences, every stride-th
+    long stride = 1, seen = 0;
+  };
+  std::vector<Column> cols(choices.size());
+  const int need = *std::max_element(choices.begin(), choices.end());
+  std::vector<int> slot(std::size_t(need) + 1, -1);
+  for (std::size_t k = 0; k < choices.size(); ++k) slot[std::size_t(choices[k])] = int(k);
+  Target none;
+  Scanner s{src, L, none, progress};
+  s.eachLine(L.dataOffset, src.size(), L.headerLine, [&](const char* b, const char* e, long, std::uint64_t) {
+    fields::Cursor c(std::string_view(b, std::size_t(e - b)), L.delimiter);
+    std::string_view f;
+    double v;
+    for (int col = 0; col <= need && c.next(f); ++col) {
+      int k = slot[std::size_t(col)];
+      if (k < 0 || !fields::readNumber(f, L.decimalComma, v)) continue;
+      Column& C = cols[std::size_t(k)];
+      if (C.n == 0) {
+        C.first = C.low = C.high = v;
+      } else {
+        double d = v - C.prev, ad = std::fabs(d);
+        if (C.n == 1) C.firstDiff = ad;
+        if (ad > 0 && (C.smallest == 0 || ad < C.smallest)) C.smallest = ad;
+        if (C.seen++ % C.stride == 0) {
+          C.diffs.push_back(ad);
+          if (C.diffs.size() >= kDiffSample) {
+            for (std::size_t i = 0; i < C.diffs.size() / 2; ++i) C.diffs[i] = C.diffs[2 * i];
+            C.diffs.resize(C.diffs.size() / 2);
+            C.stride *= 2;
+          }
+        }
+        if (ad > std::fabs(C.step)) {
+          C.step = d;
+          C.before = C.prev;
+          C.back = 0;
+        } else if (C.step != 0) {
+          C.back = std::max(C.back, (C.step > 0 ? 1 : -1) * (C.before + C.step - v));
+        }
+        C.low = std::min(C.low, v);
+        C.high = std::max(C.high, v);
+      }
+      C.prev = v;
+      ++C.n;
+    }
+    return true;
+  });
+  if ((stopped = s.stopped)) return false;
+  if (s.failed) return false;
+  // A column's score: its step (or, for readings that start with the slug
+  // under way, its whole fall) over the noise of a difference.
+  int best = -1, second = -1;
+  std::vector<double> score(cols.size(), 0);
+  std::vector<bool> fromFirst(cols.size(), false);
+  for (std::size_t k = 0; k < cols.size(); ++k) {
+    Column& C = cols[k];
+    if (C.n < 3) continue;
+    double median = medianOf(C.diffs);
+    double noise = std::max(median / 0.6745, C.smallest / 2);
+    double range = C.high - C.low;
+    double step = std::fabs(C.step);
+    bool recovers = step > 0 && C.back >= 0.5 * step;
+    fromFirst[k] = range > 0 && (C.first == C.low || C.first == C.high) && std::fabs(C.prev - C.first) >= 0.5 * range &&
+                   C.firstDiff >= 2 * median;
+    double size = std::max(recovers ? step : 0.0, fromFirst[k] ? range : 0.0);
+    if (size <= 0 || (noise > 0 && size < 8 * noise)) continue;
+    score[k] = noise > 0 ? size / noise : std::numeric_limits<double>::infinity();
+    if (best < 0 || score[k] > score[std::size_t(best)]) {
+      second = best;
+      best = int(k);
+    } else if (second < 0 || score[k] > score[std::size_t(second)]) {
+      second = int(k);
+    }
+  }
+  if (best < 0) {
+    L.unclear = "NO COLUMN OF LEVELS FOUND: NONE WITH A STEP AND A RECOVERY";
+    return true;
+  }
+  if (second >= 0 && !(score[std::size_t(best)] >= 4 * score[std::size_t(second)])) {
+    L.unclear = "SEVERAL COLUMNS OF LEVELS";
+    return true;
+  }
+  L.levelCol = choices[std::size_t(best)];
+  L.kind = fromFirst[std::size_t(best)] ? LevelKind::Change : LevelKind::Level;
+  L.levelGuess = "its step and recovery";
+  levelUnitOf(L, false);
+  return true;
+}
+
+std::vector<std::string> guessNotes(const Layout& L) {
+  std::vector<std::string> notes;
+  auto name = [&](int col) {
+    std::string n = col >= 0 && col < int(L.header.size()) ? L.header[std::size_t(col)] : std::string();
+    if (n.size() > 40) n = n.substr(0, 39) + "~";
+    return "COLUMN " + std::to_string(col + 1) + (n.empty() ? std::string() : " (" + upperCase(n) + ")");
+  };
+  if (!L.timeGuess.empty() && L.timeCol >= 0)
+    notes.push_back("TIME TAKEN FROM " + name(L.timeCol) + " BY ITS CONTENT, " + upperCase(L.timeGuess) +
+                    (L.dated ? std::string() : L.timeUnit.empty() ? ", IN THE CURVE TIME UNIT" : ", IN " + upperCase(L.timeUnit)));
+  if (!L.levelGuess.empty() && L.levelCol >= 0)
+    notes.push_back("LEVEL TAKEN FROM " + name(L.levelCol) + " BY ITS CONTENT, " + upperCase(L.levelGuess) +
+                    (L.levelUnit.empty() ? ", ITS UNIT NOT KNOWN: THE CURVE LENGTH UNIT" : ", IN " + upperCase(L.levelUnit)));
+  return notes;
+}
 
 bool survey(Source& src, const Layout& L, const Target& T, Test& t, const Progress& progress, std::string& fault,
             long& line, bool& stopped) {

@@ -69,15 +69,36 @@ struct Layout {
   LevelKind kind = LevelKind::Level;
   std::string timeUnit, levelUnit;  // as shown back: "s", "date", "ft", "psi"
   std::string unclear;       // why the user must choose the columns; empty when clear
+  // A column the header's words do not name, taken by what it holds
+  // ("clock times", "its step and recovery"): shown and said as a guess.
+  std::string timeGuess, levelGuess;
+  // Columns of numbers the level is to be chosen from by a pass over the
+  // readings (settleColumns); empty once chosen.
+  std::vector<int> levelChoices;
+  std::string notesUnit;     // "UNIT: m" of the notes, for a level column without a unit
   // What the record says of itself, in its notes or header.
   std::string site, serial;
   std::string style;         // the shape of the file, shown back ("sections file", "columns")
 };
 
+// Called between pieces of a pass with the share of the whole work done;
+// false stops the reading.
+using Progress = std::function<bool(double done)>;
+
 // The start of a file (its first piece; whole when it is all of it) to a
 // logger layout; false when it is none (the key = value form or plain
 // columns of time and head).
 bool detectLayout(const std::string& head, bool whole, Layout& out);
+
+// The level among the columns of levelChoices: the one whose largest step
+// stands well above its noise and is followed by a recovery, from one pass
+// over the readings; two as good, or none, leave the columns unclear.
+// false when stopped or the file does not read.
+bool settleColumns(Source& src, Layout& layout, const Progress& progress, bool& stopped);
+
+// What the content chose where the header's words did not: one line each,
+// as shown in a run.
+std::vector<std::string> guessNotes(const Layout& layout);
 
 // Plain columns of the text from dataOffset (the line before it numbered
 // lineBefore) as a logger record: timeCol and levelCol (from 0) hold the
@@ -95,10 +116,6 @@ std::string chooseColumns(Layout& layout, int timeCol, const std::string& timeUn
 // Unit words and factors the reader knows; false for an unknown word.
 bool timeUnitSeconds(const std::string& word, double& seconds, std::string& shown);
 bool levelUnitMetres(const std::string& word, double& metres, std::string& shown);
-
-// Called between pieces of a pass with the share of the whole work done;
-// false stops the reading.
-using Progress = std::function<bool(double done)>;
 
 // The units of the data set the points go into.
 struct Target {
