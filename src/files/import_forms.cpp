@@ -151,9 +151,9 @@ TestAnswer testChoiceForm(const std::string& fileName, const logger::Layout& L, 
                           (L.dateOrder.empty() ? "" : " (" + L.dateOrder + ")") +
                           (L.timeGuess.empty() ? "" : "  GUESSED: " + L.timeGuess),
                       78));
-  putString(2, 1, cut("LEVEL:  " + columnText(L, L.levelCol) + ", " +
-                          (L.levelGuess.empty() || !L.levelUnit.empty() ? levelUnit : levelUnit + " (unit not known)") +
-                          (L.levelGuess.empty() ? "" : "  GUESSED: " + L.levelGuess) +
+  putString(2, 1, cut("LEVEL:  " + columnText(L, L.levelCol) + ", " + levelUnit +
+                          (L.levelGuess.empty() ? ""
+                                                : "  GUESSED: " + L.levelGuess + (L.levelUnit.empty() ? ", no unit" : "")) +
                           (L.style.empty() ? "" : "   (" + L.style + ")"),
                       78));
   putString(3, 1, "READINGS: " + count(t.readings) +

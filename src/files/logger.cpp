@@ -344,13 +344,6 @@ bool strictlyRising(const std::vector<double>& v) {
   return v.size() >= 2;
 }
 
-// 1, 2, 3 ...: the numbers of the rows.
-bool counts(const std::vector<double>& v) {
-  for (std::size_t i = 1; i < v.size(); ++i)
-    if (v[i] - v[i - 1] != 1 || v[i] != std::floor(v[i])) return false;
-  return v.size() >= 2;
-}
-
 // Every step the same and not zero: a clock or a counter, never a level.
 bool evenSteps(const std::vector<double>& v) {
   if (v.size() < 4) return false;
@@ -361,13 +354,19 @@ bool evenSteps(const std::vector<double>& v) {
   return true;
 }
 
-// Readings that begin at their extreme and go most of the way from it: a
-// displacement with the slug already under way, not levels.
+// Readings that begin at their extreme, fastest at first, and go most of
+// the way from it: a displacement with the slug already under way, not
+// levels.
 bool fromFirstExtreme(const std::vector<double>& v) {
   if (v.size() < 3) return false;
   auto [lo, hi] = std::minmax_element(v.begin(), v.end());
   double range = *hi - *lo;
-  return range > 0 && (v.front() == *lo || v.front() == *hi) && std::fabs(v.back() - v.front()) >= 0.5 * range;
+  std::vector<double> d;
+  for (std::size_t i = 1; i < v.size(); ++i) d.push_back(std::fabs(v[i] - v[i - 1]));
+  std::nth_element(d.begin(), d.begin() + long(d.size() / 2), d.end());
+  double first = std::fabs(v[1] - v[0]);
+  return range > 0 && (v.front() == *lo || v.front() == *hi) && std::fabs(v.back() - v.front()) >= 0.5 * range &&
+         first > 0 && first >= 2 * d[d.size() / 2];
 }
 
 // Names of the row numbers, never a reading.
@@ -389,8 +388,7 @@ bool hasTimeUnit(const std::string& name, double& seconds, std::string& shown) {
 // else dates and times, a date and a clock, spreadsheet days, clock times,
 // and last rising numbers (the row numbers after any other).
 void timeByContent(Layout& L, const Rows& rows) {
-  int withUnit = -1, dated = -1, dateOnly = -1, clock = -1, serial = -1, risingCol = -1, counter = -1;
-  bool strict = false;
+  int withUnit = -1, dated = -1, dateOnly = -1, clock = -1, serial = -1, risingCol = -1, rank = 99;
   for (int i = 0; i < int(L.header.size()); ++i) {
     const std::string& name = L.header[std::size_t(i)];
     LevelKind k;
@@ -412,11 +410,14 @@ void timeByContent(Layout& L, const Rows& rows) {
       } else if (columnNumbers(rows, i, L.decimalComma, v) && rising(v)) {
         if (unit) {
           if (withUnit < 0) withUnit = i;
-        } else if (rowNumberName(name) || counts(v)) {
-          if (counter < 0) counter = i;
-        } else if (risingCol < 0 || (!strict && strictlyRising(v))) {
-          risingCol = i;
-          strict = strictlyRising(v);
+        } else {
+          // Levels may rise for a while, a clock rises every row; the row
+          // numbers come after any other.
+          int r = (strictlyRising(v) ? 0 : 2) + (rowNumberName(name) ? 1 : 0);
+          if (r < rank) {
+            rank = r;
+            risingCol = i;
+          }
         }
       }
     }
@@ -441,8 +442,8 @@ void timeByContent(Layout& L, const Rows& rows) {
   } else if (clock >= 0) {
     L.timeCol = clock;
     L.timeGuess = "clock times";
-  } else if (risingCol >= 0 || counter >= 0) {
-    L.timeCol = risingCol >= 0 ? risingCol : counter;
+  } else if (risingCol >= 0) {
+    L.timeCol = risingCol;
     L.timeGuess = "rising numbers";
   }
 }
@@ -505,7 +506,7 @@ void levelByContent(Layout& L, const Rows& rows) {
   }
   L.levelCol = choices.front();
   L.kind = fromFirstExtreme(only) ? LevelKind::Change : LevelKind::Level;
-  L.levelGuess = "the only column of numbers left";
+  L.levelGuess = "the one column of numbers";
   levelUnitOf(L, false);
 }
 
@@ -1381,7 +1382,7 @@ std::vector<std::string> guessNotes(const Layout& L) {
   };
   if (!L.timeGuess.empty() && L.timeCol >= 0)
     notes.push_back("TIME TAKEN FROM " + name(L.timeCol) + " BY ITS CONTENT, " + upperCase(L.timeGuess) +
-                    (L.dated ? std::string() : L.timeUnit.empty() ? ", IN THE CURVE TIME UNIT" : ", IN " + upperCase(L.timeUnit)));
+                    (L.dated ? std::string() : L.timeUnit.empty() ? ", ITS UNIT NOT KNOWN: THE CURVE TIME UNIT" : ", IN " + upperCase(L.timeUnit)));
   if (!L.levelGuess.empty() && L.levelCol >= 0)
     notes.push_back("LEVEL TAKEN FROM " + name(L.levelCol) + " BY ITS CONTENT, " + upperCase(L.levelGuess) +
                     (L.levelUnit.empty() ? ", ITS UNIT NOT KNOWN: THE CURVE LENGTH UNIT" : ", IN " + upperCase(L.levelUnit)));

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +48,23 @@ TEST(ReadTest, TheWorkedExampleThroughTheForm) {
   EXPECT_FALSE(contains(run.screen("after"), "MUST BE POSITIVE")) << run.screen("after");
   EXPECT_TRUE(contains(run.screen("esc"), " COMMAND?")) << run.screen("esc");
   EXPECT_FALSE(contains(run.screen("esc"), "OBSERVATIONS READ")) << run.screen("esc");
+}
+
+// A header in words the reader does not know, bars between its fields:
+// the form shows each column taken by its content as guessed.
+TEST(ReadTest, ColumnsTakenByTheirContentAreShownAsGuessed) {
+  std::string txt = "n\xC2\xB0 | hora | lectura\n";
+  char row[64];
+  for (int i = 0; i <= 200; ++i) {
+    double d = i < 20 ? 0 : 0.5 * std::exp(-(i - 20) / 30.0);
+    std::snprintf(row, sizeof row, "%d | 10:%02d:%02d | %.4f\n", i + 1, i / 60, i % 60,
+                  2.0 + d + (i % 2 ? 0.0005 : -0.0005));
+    txt += row;
+  }
+  ScriptRun run = runScript(kToCommandMode + "read HORA.TXT\n{SNAP form}{ESC}", {}, {{"HORA.TXT", txt}});
+  EXPECT_TRUE(contains(run.row(1, "form"), "column 2  hora, s  GUESSED: clock times")) << run.screen("form");
+  EXPECT_TRUE(contains(run.row(2, "form"), "column 3  lectura, m  GUESSED: the one column of numbers, no unit"))
+      << run.screen("form");
 }
 
 }  // namespace

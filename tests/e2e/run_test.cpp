@@ -155,6 +155,41 @@ TEST_F(RunTest, ReadOfARecordSaysWhatItGuessed) {
       << r.err;
 }
 
+// A header in words the reader does not know: the columns are taken by
+// what they hold, each guess a line on standard error, and the run goes
+// on; columns their content does not settle fail the statement.
+TEST_F(RunTest, ReadOfAHeaderInUnknownWordsSaysItsGuesses) {
+  std::string csv = "Messstelle B7\nZeit [s];Messwert [m];Spannung\n", two = "Zeit,Niveau,Druck\n";
+  char row[64];
+  for (int i = 0; i <= 300; ++i) {
+    double d = i < 20 ? 0 : 0.5 * std::exp(-(i - 20) / 40.0), noise = i % 2 ? 0.0005 : -0.0005;
+    std::snprintf(row, sizeof row, "%d;%.4f;%.2f\n", i, 5.0 + d + noise, 12.6 - i * 1e-4);
+    for (char* c = row; *c; ++c)
+      if (*c == '.') *c = ',';
+    csv += row;
+    std::snprintf(row, sizeof row, "%d,%.4f,%.3f\n", i, 5.0 + d + noise, 50 + 9.80665 * d + noise);
+    two += row;
+  }
+  write("ZEIT.CSV", csv);
+  write("TWO.CSV", two);
+  Result r = runFile("read ZEIT.CSV\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("varnok: T.CMD:1: FILE ZEIT.CSV: TIME TAKEN FROM COLUMN 1 (ZEIT [S]) BY ITS CONTENT, RISING "
+                       "NUMBERS, IN S\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("varnok: T.CMD:1: FILE ZEIT.CSV: LEVEL TAKEN FROM COLUMN 2 (MESSWERT [M]) BY ITS CONTENT, ITS "
+                       "STEP AND RECOVERY, IN M\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("OBSERVATIONS READ FROM ZEIT.CSV"), std::string::npos) << r.out;
+  Result bad = runFile("read TWO.CSV\n");
+  EXPECT_NE(bad.status, 0);
+  EXPECT_NE(bad.err.find("varnok: T.CMD:1: FILE TWO.CSV, LINE 1: COLUMNS NOT CLEAR: SEVERAL COLUMNS OF LEVELS"),
+            std::string::npos)
+      << bad.err;
+}
+
 // The level logger's XML file through READ: read with its units, site and
 // serial number; a file cut short is refused with the reason.
 TEST_F(RunTest, ReadOfTheLevelLoggersXmlFile) {

@@ -78,6 +78,7 @@ struct Export {
   const char* location = "";
   const char* wellNumber = "";
   const char* testDate = "";
+  const char* said = "";  // a note the read must give
 };
 
 // One test: displacement (m) at t seconds, the slug at slug seconds.
@@ -296,6 +297,111 @@ std::vector<Export> exports(const Curve& curve) {
     }
     out.push_back({"day-first dates, decimal commas", slug.T, slug.rc, t, 1, "", "", "13-MAR-26"});
   }
+  // Headers in words the reader does not know: the header is the line
+  // above the first rows that read alike, the columns taken by what they
+  // hold, each such guess said in the notes.
+  {
+    // Notes, one beginning with a number; seconds and metres in brackets,
+    // semicolons and decimal commas.
+    Noise noise;
+    Slug slug{curve, 3e-4, 0.05, 0.45, 45};
+    std::string t = "Messstelle B7, Pumpversuch\n4711 Drucksonde\nZeit [s];Wasserstand [m];Temperatur [\xC2\xB0""C]\n";
+    for (int i = 0; i <= 900; ++i) {
+      std::snprintf(row, sizeof row, "%d;%.4f;%.2f\n", i, 4.2 + slug(i) + noise(0.001), 11.8);
+      for (char* c = row; *c; ++c)
+        if (*c == '.') *c = ',';
+      t += row;
+    }
+    out.push_back({"unknown words: seconds and metres in brackets", slug.T, slug.rc, t, 1, "", "", "",
+                   "LEVEL TAKEN FROM COLUMN 2 (WASSERSTAND [M]) BY ITS CONTENT"});
+  }
+  {
+    // Minutes after a comma's field, every 3 s.
+    Noise noise;
+    Slug slug{curve, 1e-4, 0.05, 0.6, 90};
+    std::string t = "Tiempo (min),Nivel (m)\n";
+    for (int i = 0; i <= 800; ++i) {
+      std::snprintf(row, sizeof row, "%.2f,%.4f\n", i * 0.05, 2.5 + slug(i * 3.0) + noise(0.001));
+      t += row;
+    }
+    out.push_back({"unknown words: minutes", slug.T, slug.rc, t, 1, "", "", "",
+                   "TIME TAKEN FROM COLUMN 1 (TIEMPO (MIN)) BY ITS CONTENT, RISING NUMBERS, IN MIN"});
+  }
+  {
+    // Absolute pressure under a date and time, day first.
+    Noise noise;
+    Slug slug{curve, 5e-4, 0.05, 0.5, 60};
+    std::string t = "Horodatage;Pression (kPa);Temp\xC3\xA9rature\n";
+    for (int i = 0; i <= 700; ++i) {
+      int h, m;
+      double s;
+      clockOf(i, h, m, s);
+      std::snprintf(row, sizeof row, "13/03/2026 %02d:%02d:%02d;%.3f;%.2f\n", h, m, int(s),
+                    101.325 + (3.0 + slug(i) + noise(0.001)) * kWaterKpa, 11.8);
+      for (char* c = row; *c; ++c)
+        if (*c == '.') *c = ',';
+      t += row;
+    }
+    out.push_back({"unknown words: absolute pressure by date and time", slug.T, slug.rc, t, 1, "", "", "13-MAR-26",
+                   "TIME TAKEN FROM COLUMN 1 (HORODATAGE) BY ITS CONTENT, DATES AND TIMES"});
+  }
+  {
+    // Units as the last word, blanks between, levels in centimetres to a
+    // millimetre, every 2 s.
+    Noise noise;
+    Slug slug{curve, 2e-4, 0.05, 0.5, 30};
+    std::string t = "t_sec  h_cm\n";
+    for (int i = 0; i <= 600; ++i) {
+      std::snprintf(row, sizeof row, "%d  %.1f\n", 2 * i, 512.0 + 100 * (slug(2.0 * i) + noise(0.0005)));
+      t += row;
+    }
+    out.push_back({"unknown words: units as the last word", slug.T, slug.rc, t, 1, "", "", "",
+                   "LEVEL TAKEN FROM COLUMN 2 (H_CM) BY ITS CONTENT, THE ONE COLUMN OF NUMBERS, IN CM"});
+  }
+  {
+    // Bars between the fields, row numbers, clock times; no unit: the
+    // curve's.
+    Noise noise;
+    Slug slug{curve, 4e-4, 0.05, 0.4, 20};
+    std::string t = "n\xC2\xB0 | hora | lectura\n";
+    for (int i = 0; i <= 600; ++i) {
+      int h, m;
+      double s;
+      clockOf(i, h, m, s);
+      std::snprintf(row, sizeof row, "%d | %02d:%02d:%02d | %.4f\n", i + 1, h, m, int(s), 1.7 + slug(i) + noise(0.001));
+      t += row;
+    }
+    out.push_back({"unknown words: bars, row numbers and clock times", slug.T, slug.rc, t, 1, "", "", "",
+                   "LEVEL TAKEN FROM COLUMN 3 (LECTURA) BY ITS CONTENT, THE ONE COLUMN OF NUMBERS, ITS UNIT NOT "
+                   "KNOWN"});
+  }
+  {
+    // A line of units under the names; row numbers and a battery beside.
+    Noise noise;
+    Slug slug{curve, 2e-4, 0.05, 0.5, 40};
+    std::string t = "Nr,Temps,Niveau,Batterie\n,s,ft,V\n";
+    for (int i = 0; i <= 800; ++i) {
+      std::snprintf(row, sizeof row, "%d,%d,%.4f,%.2f\n", i + 1, i, (6.0 + slug(i) + noise(0.001)) / 0.3048,
+                    12.6 - i * 1e-4);
+      t += row;
+    }
+    out.push_back({"unknown words: a line of units", slug.T, slug.rc, t, 1, "", "", "",
+                   "LEVEL TAKEN FROM COLUMN 3 (NIVEAU (FT)) BY ITS CONTENT, THE ONE COLUMN OF NUMBERS, IN FT"});
+  }
+  {
+    // Several columns of numbers: the level is the one with the step and
+    // its recovery, not the falling battery or the noisy conductivity.
+    Noise noise;
+    Slug slug{curve, 3e-4, 0.05, 0.5, 100};
+    std::string t = "Zeit;Spannung;Messwert;Leitwert\n";
+    for (int i = 0; i <= 1500; ++i) {
+      std::snprintf(row, sizeof row, "%d;%.2f;%.4f;%.0f\n", i, 12.6 - i * 1e-4, 3.3 + slug(i) + noise(0.001),
+                    512 + noise(1.0));
+      t += row;
+    }
+    out.push_back({"unknown words: several columns of numbers", slug.T, slug.rc, t, 1, "", "", "",
+                   "LEVEL TAKEN FROM COLUMN 3 (MESSWERT) BY ITS CONTENT, ITS STEP AND RECOVERY, ITS UNIT NOT KNOWN"});
+  }
   return out;
 }
 
@@ -342,6 +448,11 @@ TEST_F(RecordsTest, EveryStyleReadsAndFitsUnattended) {
     EXPECT_EQ(wellInfo.wellNumber.trimmed(), *e.wellNumber ? e.wellNumber : before.wellNumber.trimmed());
     EXPECT_EQ(wellInfo.testDate.trimmed(), *e.testDate ? e.testDate : before.testDate.trimmed());
     EXPECT_GT(modelParams.readingNoise, 0.0f);
+    if (*e.said) {
+      std::string notes;
+      for (const std::string& n : r.notes) notes += n + "\n";
+      EXPECT_NE(notes.find(e.said), std::string::npos) << notes;
+    }
   }
   // The later test of the two, slug out: as right as the first.
   const std::vector<Export> all = exports(curve);
@@ -391,6 +502,28 @@ TEST_F(RecordsTest, RecordsThatHoldNoTestAreRefused) {
     std::snprintf(row, sizeof row, "%d %.4f\n", i == 150 ? 100 : i, 0.5 * std::exp(-i / 50.0));
     backPlain += row;
   }
+  std::string asGood = "Zeit,Niveau,Druck\n", noStep = "Zeit,A,B\n", noStepOne = "Zeit,A\n", notesOnly,
+              ragged = "Zeit,Niveau\n", wide = "Zeit,Niveau\n",
+              noRows = "Zeit;Wasserstand [m]\n";
+  for (int i = 0; i < 200; ++i) {
+    double d = i < 50 ? 0 : 0.5 * std::exp(-(i - 50) / 30.0);
+    std::snprintf(row, sizeof row, "%d,%.4f,%.3f\n", i, 5.12 + d + noise(0.001), 50 + 9.80665 * d + noise(0.01));
+    asGood += row;
+    std::snprintf(row, sizeof row, "%d,%.4f,%.4f\n", i, 5.12 + noise(0.001), 7.5 + noise(0.001));
+    noStep += row;
+    std::snprintf(row, sizeof row, "%d,%.4f\n", i, 5.12 + noise(0.001));
+    noStepOne += row;
+    notesOnly += "Messstelle B7: " + std::to_string(i) + " Notiz\n";
+    std::snprintf(row, sizeof row, "%d,%.4f\n", i, 5.12 + d);
+    wide += row;
+    ragged += std::to_string(i);
+    for (int k = 0; k <= i % 3; ++k) ragged += ",5.1";
+    ragged += "\n";
+    if (i == 100) {
+      for (int k = 0; k < 1000000; ++k) wide += "1,";
+      wide += "1\n";
+    }
+  }
   struct Case {
     const char* what;
     const std::string& text;
@@ -403,6 +536,17 @@ TEST_F(RecordsTest, RecordsThatHoldNoTestAreRefused) {
       {"a record whose times go back", back, 152, "THE TIMES GO BACK"},
       {"plain columns whose times go back", backPlain, 151, "THE TIMES GO BACK"},
       {"a step without a recovery", moved, 0, "THE LEVEL DOES NOT COME BACK AFTER THE STEP: NO RECOVERY"},
+      // Columns named in words the reader does not know, which their
+      // content does not settle either.
+      {"a level and a pressure as good", asGood, 1, "COLUMNS NOT CLEAR: SEVERAL COLUMNS OF LEVELS"},
+      {"columns of numbers without a step", noStep, 1,
+       "COLUMNS NOT CLEAR: NO COLUMN OF LEVELS FOUND: NONE WITH A STEP AND A RECOVERY"},
+      {"one column of numbers without a step", noStepOne, 0, "NO STEP WELL ABOVE THE NOISE: NO TEST FOUND"},
+      // Hostile shapes: a clear message, nothing read.
+      {"notes only", notesOnly, 0, "NO LINES OF TIME AND HEAD FOUND"},
+      {"a header without rows", noRows, 0, "NO LINES OF TIME AND HEAD FOUND"},
+      {"rows of differing cell counts", ragged, 3, "MASK FLAG MUST BE 0 OR 1"},
+      {"a million-cell line among the rows", wide, 0, "A LINE LONGER THAN A MEGABYTE"},
   };
   for (const Case& c : cases) {
     DataSetImage out;
