@@ -1,5 +1,6 @@
 #include "files/xle.h"
 
+#include <dlfcn.h>
 #include <libxml/xmlreader.h>
 
 #include <map>
@@ -17,8 +18,43 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 // A record the program reads whole is held to the size READ takes.
 constexpr std::size_t kMaxRecord = 96u << 20;
 
+// libxml2 (and the ICU it brings) is loaded when the first XML file is
+// read: linked in, loading it would cost every run a millisecond.
+struct XmlReaderCalls {
+  decltype(&::xmlReaderForMemory) forMemory = nullptr;
+  decltype(&::xmlTextReaderRead) read = nullptr;
+  decltype(&::xmlTextReaderNodeType) nodeType = nullptr;
+  decltype(&::xmlTextReaderConstName) name = nullptr;
+  decltype(&::xmlTextReaderIsEmptyElement) isEmpty = nullptr;
+  decltype(&::xmlTextReaderConstValue) value = nullptr;
+  decltype(&::xmlFreeTextReader) free = nullptr;
+};
+
+template <class Call>
+bool bind(void* library, const char* symbol, Call& call) {
+  call = reinterpret_cast<Call>(dlsym(library, symbol));
+  return call != nullptr;
+}
+
+// The calls, or null when the library cannot be loaded.
+const XmlReaderCalls* xmlReader() {
+  static const XmlReaderCalls* calls = []() -> const XmlReaderCalls* {
+    void* library = dlopen(VARNOK_LIBXML2_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static XmlReaderCalls c;
+    if (bind(library, "xmlReaderForMemory", c.forMemory) && bind(library, "xmlTextReaderRead", c.read) &&
+        bind(library, "xmlTextReaderNodeType", c.nodeType) &&
+        bind(library, "xmlTextReaderConstName", c.name) &&
+        bind(library, "xmlTextReaderIsEmptyElement", c.isEmpty) &&
+        bind(library, "xmlTextReaderConstValue", c.value) && bind(library, "xmlFreeTextReader", c.free))
+      return &c;
+    return nullptr;
+  }();
+  return calls;
+}
+
 struct ReaderDeleter {
-  void operator()(xmlTextReader* r) const { xmlFreeTextReader(r); }
+  void operator()(xmlTextReader* r) const { xmlReader()->free(r); }
 };
 
 // A field of a row: no delimiter or quote can come through from the file.
@@ -53,8 +89,13 @@ bool toRecord(const std::string& xml, std::string& record, std::string& fault) {
     fault = "THE FILE IS TOO LARGE";
     return false;
   }
+  const XmlReaderCalls* x = xmlReader();
+  if (!x) {
+    fault = "LIBXML2 (" VARNOK_LIBXML2_SONAME ") CANNOT BE LOADED";
+    return false;
+  }
   std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
-      xmlReaderForMemory(xml.data(), int(xml.size()), nullptr, nullptr, kParseOptions));
+      x->forMemory(xml.data(), int(xml.size()), nullptr, nullptr, kParseOptions));
   if (!reader) {
     fault = "THE XML CANNOT BE READ";
     return false;
@@ -81,9 +122,9 @@ bool toRecord(const std::string& xml, std::string& record, std::string& fault) {
     }
   };
   int r;
-  while ((r = xmlTextReaderRead(reader.get())) == 1) {
-    int type = xmlTextReaderNodeType(reader.get());
-    const xmlChar* raw = xmlTextReaderConstName(reader.get());
+  while ((r = x->read(reader.get())) == 1) {
+    int type = x->nodeType(reader.get());
+    const xmlChar* raw = x->name(reader.get());
     std::string name = raw ? reinterpret_cast<const char*>(raw) : "";
     if (type == XML_READER_TYPE_ELEMENT) {
       if (path.empty()) {
@@ -93,7 +134,7 @@ bool toRecord(const std::string& xml, std::string& record, std::string& fault) {
         }
         body = true;
       }
-      bool empty = xmlTextReaderIsEmptyElement(reader.get());
+      bool empty = x->isEmpty(reader.get());
       if (!empty) path.push_back(name);
       text.clear();
       if (path.size() == 3 && path[1] == "Data" && name == "Log") log.clear();
@@ -102,7 +143,7 @@ bool toRecord(const std::string& xml, std::string& record, std::string& fault) {
         return false;
       }
     } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
-      const xmlChar* v = xmlTextReaderConstValue(reader.get());
+      const xmlChar* v = x->value(reader.get());
       if (v && text.size() < 4096) text += reinterpret_cast<const char*>(v);
     } else if (type == XML_READER_TYPE_END_ELEMENT) {
       if (path.empty()) break;
