@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -251,7 +253,9 @@ void drawBorder(bool hardcopy, bool& aborted) {
   const float yc = p.borderBottom + H / 2.0f;
   const float T = p.borderBottom + H;
 
-  // Each box sets its lines at one x in one size (titleBox).
+  // Each box sets its lines at one x in one size (titleBox). A screen
+  // shown in character cells gets the boxes' lines as well, left to right.
+  std::vector<std::vector<std::vector<std::string>>> boxes(3);
 
   // Right box: identification, the project in a strip of its own.
   {
@@ -263,11 +267,12 @@ void drawBorder(bool hardcopy, bool& aborted) {
       label("PLATE: " + p.plateLabel.str(), x - w, T + 0.05f * H, 0.1f * H);
       if (killed(aborted)) return;
     }
-    if (!titleBox({wellInfo.project.trimmed(), "Well: " + wellInfo.wellNumber.trimmed(),
-                   wellInfo.location.trimmed(), wellInfo.county.trimmed()},
-                  {T - 0.1f * H, yc + 0.12f * H, yc - 0.12f * H, yc - 0.36f * H}, x - w, 2.0f * w,
+    const std::vector<std::string> texts{wellInfo.project.trimmed(), "Well: " + wellInfo.wellNumber.trimmed(),
+                                         wellInfo.location.trimmed(), wellInfo.county.trimmed()};
+    if (!titleBox(texts, {T - 0.1f * H, yc + 0.12f * H, yc - 0.12f * H, yc - 0.36f * H}, x - w, 2.0f * w,
                   0.14f * H, aborted))
       return;
+    boxes[2] = {{texts[0]}, {texts.begin() + 1, texts.end()}};
   }
 
   // Middle box: for whom and by whom in strips, then the well data.
@@ -288,6 +293,7 @@ void drawBorder(bool hardcopy, bool& aborted) {
       ys.push_back(rowY(r));
     }
     if (!titleBox(texts, ys, x - w, 2.0f * w, 0.075f * H, aborted)) return;
+    boxes[1] = {{texts[0]}, {texts[1]}, {texts.begin() + 2, texts.end()}};
   }
 
   // Left box: model and results, the data set and date in a strip below.
@@ -305,5 +311,14 @@ void drawBorder(bool hardcopy, bool& aborted) {
                     "   Date: " + wellInfo.testDate.trimmed());
     ys.push_back(p.borderBottom + strip / 2.0f);
     if (!titleBox(texts, ys, x - w, 2.0f * w, 0.14f * H, aborted)) return;
+    boxes[0] = {{texts.begin(), texts.end() - 1}, {texts.back()}};
+  }
+
+  if (!hardcopy) {
+    const float outer = float(std::max(lines - 1, 0)) * p.borderLineGap;
+    for (auto& box : boxes)
+      for (auto& strip : box)
+        for (std::string& line : strip) line.erase(line.find_last_not_of(' ') + 1);
+    screenTextBlock(p.borderLeft - outer, p.borderBottom - outer, p.borderRight + outer, T, std::move(boxes));
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/speaker.h"
 
@@ -52,6 +53,8 @@ void Video::clearAll() {
   labels_.clear();
   labelMask_.clear();
   inLabel_ = false;
+  block_ = TextBlock{};
+  hasBlock_ = false;
   curRow_ = curCol_ = 0;
   touch();
 }
@@ -276,6 +279,13 @@ void Video::beginLabel(const Label& label) {
 }
 
 void Video::endLabel() { inLabel_ = false; }
+
+void Video::noteTextBlock(TextBlock block) {
+  if (!mode_.graphics) return;
+  block_ = std::move(block);
+  hasBlock_ = true;
+  touch();
+}
 
 bool Video::labelPixel(int x, int y) const {
   if (labelMask_.empty() || x < 0 || y < 0 || x >= mode_.width || y >= mode_.height) return false;

@@ -113,6 +113,22 @@ class Video {
   // Drawn by a label's strokes (false outside the page).
   bool labelPixel(int x, int y) const;
 
+  // A block of ruled boxes of text lines (a plate's title block), which a
+  // front-end showing the page in character cells sets out on its own
+  // grid: the pixel columns left..right and rows top..bottom (from the top,
+  // inclusive) it covers, top being its innermost top rule (above lies the
+  // rest of the plot), its boxes in reading order, each as strips of lines
+  // with a rule between strips, and its colour. The labels whose middle
+  // lies in it are its lines as drawn. One to a page, cleared with it.
+  struct TextBlock {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    std::vector<std::vector<std::vector<std::string>>> boxes;  // CP437
+    uint8_t colour = 15;
+  };
+  void noteTextBlock(TextBlock block);
+  // The page's block, nullptr when none.
+  const TextBlock* textBlock() const { return hasBlock_ ? &block_ : nullptr; }
+
   // Bumped on every change, so a front-end knows when to present.
   uint64_t generation() const { return gen_; }
 
@@ -129,6 +145,8 @@ class Video {
   std::vector<Label> labels_;
   std::vector<uint8_t> labelMask_;  // per pixel, while any label exists
   bool inLabel_ = false;
+  TextBlock block_;
+  bool hasBlock_ = false;
 };
 
 Video& video();

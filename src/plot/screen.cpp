@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "console/field.h"
@@ -446,6 +447,31 @@ void screenLabel(float x, float y, float height, std::string_view text, float an
     }
   }
   if (label) v.endLabel();
+}
+
+void screenTextBlock(float left, float bottom, float right, float top,
+                     std::vector<std::vector<std::vector<std::string>>> boxes) {
+  const ScreenDevice& d = screenDevice;
+  vpc::Video& v = vpc::video();
+  if (plotDevice.outputMode > 0 || !v.graphics() || d.videoMode == 2 || d.videoMode == 32000 || d.eraseMode ||
+      d.xorMode)
+    return;
+  const float ox = plotDevice.originX, oy = plotDevice.originY;
+  vpc::Video::TextBlock b;
+  b.left = toPixel(left + ox, d.pixelsPerInchX, d.maxPixelX);
+  b.right = toPixel(right + ox, d.pixelsPerInchX, d.maxPixelX);
+  b.top = d.maxPixelY - toPixel(top + oy, d.pixelsPerInchY, d.maxPixelY);
+  b.bottom = d.maxPixelY - toPixel(bottom + oy, d.pixelsPerInchY, d.maxPixelY);
+  // Control codes are no characters to show; CP437 letters the stroke
+  // font lacks can be shown in cells.
+  for (auto& box : boxes)
+    for (auto& strip : box)
+      for (std::string& line : strip)
+        for (char& ch : line)
+          if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) == 127) ch = ' ';
+  b.boxes = std::move(boxes);
+  b.colour = uint8_t(colourCard() ? d.lineColour : 1);
+  v.noteTextBlock(std::move(b));
 }
 
 // ---------------------------------------------------------------- primitives

@@ -5,7 +5,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct ScreenDevice {
   float pixelsPerInchX = 0.0f;
@@ -41,6 +43,13 @@ void screenLine(int ix, int iy, int ipen);
 // glyph whose code is text[0], centred on (x, y) for codes 0..31 (-2 draws
 // a line to the point first); 0: nothing.
 void screenLabel(float x, float y, float height, std::string_view text, float angle, int nchar);
+
+// A block of ruled boxes of text lines being drawn on the screen (a
+// plate's title block), told to the video for front-ends that set it out
+// in character cells: its sides in inches from the plot origin (top: its
+// innermost top rule), its boxes in reading order as strips of lines.
+void screenTextBlock(float left, float bottom, float right, float top,
+                     std::vector<std::vector<std::vector<std::string>>> boxes);
 
 // ---------------------------------------------------------------- primitives
 

@@ -68,19 +68,29 @@ uint8_t boxColour(const std::vector<uint8_t>& page, int width, int x0, int x1, i
 // Most frequent colour of the page: its background.
 int pageBackground(const std::vector<uint8_t>& page);
 
-// The page brought to tw x th colour indices: an enlargement repeats pixels,
-// a reduction takes whole boxes (boxColour).
-void resample(const std::vector<uint8_t>& page, int w, int h, int tw, int th, std::vector<uint8_t>& out) {
+// A part of the page: pixel columns x0..x1 - 1, rows y0..y1 - 1.
+struct PageArea {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// That part of the page brought to tw x th colour indices: an enlargement
+// repeats pixels, a reduction takes whole boxes (boxColour).
+void resample(const std::vector<uint8_t>& page, int w, const PageArea& a, int tw, int th,
+              std::vector<uint8_t>& out) {
   const int background = pageBackground(page);
-  std::vector<int> xs = boxStarts(w, tw), ys = boxStarts(h, th);
+  std::vector<int> xs = boxStarts(a.x1 - a.x0, tw), ys = boxStarts(a.y1 - a.y0, th);
   out.resize(size_t(tw) * th);
   for (int ty = 0; ty < th; ++ty) {
-    int y0 = ys[size_t(ty)], y1 = std::max(y0 + 1, ys[size_t(ty) + 1]);
+    int y0 = a.y0 + ys[size_t(ty)], y1 = std::max(y0 + 1, a.y0 + ys[size_t(ty) + 1]);
     for (int tx = 0; tx < tw; ++tx) {
-      int x0 = xs[size_t(tx)], x1 = std::max(x0 + 1, xs[size_t(tx) + 1]);
+      int x0 = a.x0 + xs[size_t(tx)], x1 = std::max(x0 + 1, a.x0 + xs[size_t(tx) + 1]);
       out[size_t(ty) * tw + tx] = boxColour(page, w, x0, x1, y0, y1, background);
     }
   }
+}
+
+void resample(const std::vector<uint8_t>& page, int w, int h, int tw, int th, std::vector<uint8_t>& out) {
+  resample(page, w, PageArea{0, 0, w, h}, tw, th, out);
 }
 
 void toRgb(const std::vector<uint8_t>& indices, bool hercules, std::vector<uint8_t>& rgb) {
@@ -235,9 +245,18 @@ class SymbolCanvas {
   SymbolCanvas(const SymbolCanvas&) = delete;
   SymbolCanvas& operator=(const SymbolCanvas&) = delete;
 
-  void cells(const std::vector<uint8_t>& page, int w, int h, int background, std::vector<SymbolCell>& out) {
+  // The part `a` of the page over the first `cols` columns (the rest blank).
+  void cells(const std::vector<uint8_t>& page, int w, const PageArea& a, int cols, int background,
+             std::vector<SymbolCell>& out) {
     constexpr int dotsX = kCols * 2, dotsY = kRows * 4, pixelsX = kCols * 8;
-    resample(page, w, h, dotsX, dotsY, dots_);
+    if (cols == kCols) {
+      resample(page, w, a, dotsX, dotsY, dots_);
+    } else {
+      resample(page, w, a, cols * 2, dotsY, part_);
+      dots_.assign(size_t(dotsX) * dotsY, uint8_t(background));
+      for (int y = 0; y < dotsY; ++y)
+        std::memcpy(&dots_[size_t(y) * dotsX], &part_[size_t(y) * cols * 2], size_t(cols) * 2);
+    }
     expanded_.resize(size_t(pixelsX) * kRows * 8);
     for (int y = 0; y < kRows * 8; ++y)
       for (int x = 0; x < pixelsX; ++x) expanded_[size_t(y) * pixelsX + x] = dots_[size_t(y / 2) * dotsX + x / 4];
@@ -279,7 +298,9 @@ class SymbolCanvas {
           // Every dot inked: a fill is a coloured blank, but a line that
           // straddles the cell's two dot columns (or rows) stays dots, as
           // the same line elsewhere is, not a block.
-          const int x0 = c * w / kCols, x1 = (c + 1) * w / kCols, y0 = r * h / kRows, y1 = (r + 1) * h / kRows;
+          const int aw = a.x1 - a.x0, ah = a.y1 - a.y0;
+          const int x0 = a.x0 + c * aw / cols, x1 = a.x0 + (c + 1) * aw / cols;
+          const int y0 = a.y0 + r * ah / kRows, y1 = a.y0 + (r + 1) * ah / kRows;
           int ink = 0;
           for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) ink += page[size_t(y) * w + x] != background;
@@ -293,18 +314,20 @@ class SymbolCanvas {
 
  private:
   ChafaCanvas* canvas_;
-  std::vector<uint8_t> dots_, expanded_, rgb_;
+  std::vector<uint8_t> dots_, part_, expanded_, rgb_;
 };
 
 // The page as two colours to a cell, top half over bottom half: coarser
 // than braille but drawn from glyphs every console font has.
-void halfBlockCells(const std::vector<uint8_t>& page, int w, int h, std::vector<SymbolCell>& cells) {
+// The part `a` of the page over the first `cols` columns (the rest blank).
+void halfBlockCells(const std::vector<uint8_t>& page, int w, const PageArea& a, int cols, int background,
+                    std::vector<SymbolCell>& cells) {
   std::vector<uint8_t> halves;
-  resample(page, w, h, kCols, kRows * 2, halves);
-  cells.resize(size_t(kRows) * kCols);
+  resample(page, w, a, cols, kRows * 2, halves);
+  cells.assign(size_t(kRows) * kCols, SymbolCell{U' ', 7, uint8_t(background)});
   for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) {
-      uint8_t top = halves[size_t(r * 2) * kCols + c], bottom = halves[size_t(r * 2 + 1) * kCols + c];
+    for (int c = 0; c < cols; ++c) {
+      uint8_t top = halves[size_t(r * 2) * cols + c], bottom = halves[size_t(r * 2 + 1) * cols + c];
       cells[size_t(r) * kCols + c] =
           top == bottom ? SymbolCell{U' ', 7, top} : SymbolCell{U'\u2580', top, bottom};
     }
@@ -339,9 +362,12 @@ bool glyphThere(const std::vector<uint8_t>& page, const ModeInfo& m, const Video
 // The text on the page to show as characters, by cell (cp 0 where none),
 // and the page with the pixels of that text taken out, so that no picture
 // of it shows around the characters. The console's characters keep their
-// layout cells; a plot's stroke text goes to the nearest cells, a label up
-// the page down a column, and never over the console's.
-void pageText(const Video& v, std::vector<uint8_t>& page, std::vector<SymbolCell>& text) {
+// layout cells; a plot's stroke text goes to the cells nearest to it where
+// the part `a` of the page is shown over the first `cols` columns, a label
+// up the page down a column, and never over the console's. The labels of
+// a text block set out on its own are left to it.
+void pageText(const Video& v, const PageArea& a, int cols, std::vector<uint8_t>& page,
+              std::vector<SymbolCell>& text) {
   const ModeInfo& m = v.mode();
   text.assign(size_t(kRows) * kCols, SymbolCell{});
   for (int r = 0; r < kRows; ++r)
@@ -365,11 +391,19 @@ void pageText(const Video& v, std::vector<uint8_t>& page, std::vector<SymbolCell
   for (int y = 0; y < m.height; ++y)
     for (int x = 0; x < m.width; ++x)
       if (v.labelPixel(x, y)) page[size_t(y) * m.width + x] = uint8_t(bg);
-  const float cellW = float(m.width) / kCols, cellH = float(m.height) / kRows;
+  const float cellW = float(a.x1 - a.x0) / float(cols), cellH = float(a.y1 - a.y0) / kRows;
+  const Video::TextBlock* block = cols < kCols ? v.textBlock() : nullptr;
+  // Beside a text block the picture's outer cells are the plate's border
+  // (its last row the block's top rule): labels stay inside them.
+  const int edge = block ? 1 : 0;
+  const int top = edge, left = edge, bottom = kRows - edge, right = cols - edge;
   // Top to bottom, so that lines closer than a row (a title block's) take
   // the free rows below one another in their order.
   std::vector<const Video::Label*> order;
-  for (const Video::Label& l : v.labels()) order.push_back(&l);
+  for (const Video::Label& l : v.labels())
+    if (!block || l.x < float(block->left) || l.x > float(block->right) || l.y <= float(block->top) ||
+        l.y > float(block->bottom))
+      order.push_back(&l);
   std::stable_sort(order.begin(), order.end(), [](const Video::Label* a, const Video::Label* b) {
     if (a->vertical != b->vertical) return a->vertical;
     return !a->vertical && a->y < b->y;
@@ -377,22 +411,22 @@ void pageText(const Video& v, std::vector<uint8_t>& page, std::vector<SymbolCell
   for (const Video::Label* label : order) {
     const Video::Label& l = *label;
     int n = int(l.text.size());
-    float col = l.x / cellW, row = l.y / cellH;
+    float col = (l.x - float(a.x0)) / cellW, row = (l.y - float(a.y0)) / cellH;
     int r0 = int(std::floor(row)), c0 = int(std::floor(col));
     // Whole cells centred on the middle of the text; where text stands
     // there already (lines closer than a cell, as in a title block), the
     // nearest row (column) beside that is free.
     int first = int(std::lround((l.vertical ? row : col) - float(n) / 2.0f));
     // Kept whole on the screen: a title block reaches to the page's edges.
-    first = std::max(0, std::min(first, (l.vertical ? kRows : kCols) - n));
+    first = std::max(top, std::min(first, (l.vertical ? bottom : right) - n));
     auto at = [&](int i, int shift, int& r, int& c) {
       r = l.vertical ? first + i : r0 + shift;
       c = l.vertical ? c0 + shift : first + i;
-      return r >= 0 && c >= 0 && r < kRows && c < kCols;
+      return r >= top && c >= left && r < bottom && c < right;
     };
     // A label takes its cells whole, its blanks too (no rule of the
-    // picture shows through them), with a free cell either side so that
-    // two labels on a row do not run together.
+    // picture shows through them), with a cell either side free or blank
+    // so that two labels on a row do not run together.
     auto fits = [&](int shift) {
       for (int i = -1; i <= n; ++i) {
         int r, c;
@@ -400,7 +434,8 @@ void pageText(const Video& v, std::vector<uint8_t>& page, std::vector<SymbolCell
           if (i >= 0 && i < n) return false;
           continue;
         }
-        if (text[size_t(r) * kCols + c].cp != 0) return false;
+        const char32_t there = text[size_t(r) * kCols + c].cp;
+        if (there != 0 && ((i >= 0 && i < n) || there != U' ')) return false;
       }
       return true;
     };
@@ -425,6 +460,85 @@ void pageText(const Video& v, std::vector<uint8_t>& page, std::vector<SymbolCell
   }
 }
 
+// ---- A text block on the cell grid
+
+// Fewest columns left to the picture beside a text block.
+constexpr int kMinPictureCols = 30;
+
+// The columns a text block takes at the right of the screen: its longest
+// line between a rule and a blank either side.
+int blockWidth(const Video::TextBlock& b) {
+  size_t longest = 0;
+  for (const auto& box : b.boxes)
+    for (const auto& strip : box)
+      for (const std::string& line : strip) longest = std::max(longest, line.size());
+  return std::clamp(int(longest) + 4, 12, kCols - kMinPictureCols);
+}
+
+// A text block set out in the last `width` columns: its boxes one under
+// another in their order (left to right on the page, top to bottom here),
+// every line on a row of its own between rules of box-drawing characters,
+// the rows it needs counted up from the bottom of the screen. Where the
+// screen has too few rows the rules between a box's strips go first (the
+// box with the most strips first), then the frame's top and bottom; a line
+// too long for the width is cut to end in '~', as on the plate.
+void blockCells(const Video::TextBlock& b, int width, int background, std::vector<SymbolCell>& cells) {
+  struct Row {
+    const std::string* text;  // nullptr: a rule
+    char32_t left, right;
+  };
+  std::vector<bool> stripRules(b.boxes.size(), true);
+  bool frame = true;
+  auto plan = [&] {
+    std::vector<Row> rows;
+    if (frame) rows.push_back({nullptr, U'\u250C', U'\u2510'});
+    for (size_t i = 0; i < b.boxes.size(); ++i) {
+      if (i > 0) rows.push_back({nullptr, U'\u255E', U'\u2561'});  // double between boxes
+      for (size_t j = 0; j < b.boxes[i].size(); ++j) {
+        if (j > 0 && stripRules[i]) rows.push_back({nullptr, U'\u251C', U'\u2524'});
+        for (const std::string& line : b.boxes[i][j]) rows.push_back({&line, U'\u2502', U'\u2502'});
+      }
+    }
+    if (frame) rows.push_back({nullptr, U'\u2514', U'\u2518'});
+    return rows;
+  };
+  std::vector<Row> rows = plan();
+  while (int(rows.size()) > kRows) {
+    int most = -1;
+    size_t strips = 1;
+    for (size_t i = 0; i < b.boxes.size(); ++i)
+      if (stripRules[i] && b.boxes[i].size() > strips) most = int(i), strips = b.boxes[i].size();
+    if (most >= 0)
+      stripRules[size_t(most)] = false;
+    else if (frame)
+      frame = false;
+    else
+      break;
+    rows = plan();
+  }
+  if (int(rows.size()) > kRows) rows.resize(size_t(kRows));
+  const int c0 = kCols - width, r0 = kRows - int(rows.size());
+  const int room = width - 4;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    SymbolCell* row = &cells[size_t(r0 + int(k)) * kCols + size_t(c0)];
+    const Row& plan = rows[k];
+    for (int c = 0; c < width; ++c) row[c] = SymbolCell{U' ', b.colour, uint8_t(background)};
+    row[0].cp = plan.left;
+    row[width - 1].cp = plan.right;
+    if (!plan.text) {
+      const char32_t line = plan.left == U'\u255E' ? U'\u2550' : U'\u2500';
+      for (int c = 1; c < width - 1; ++c) row[c].cp = line;
+      continue;
+    }
+    std::string text = *plan.text;
+    if (int(text.size()) > room) text = text.substr(0, size_t(room - 1)) + "~";
+    for (size_t i = 0; i < text.size(); ++i) {
+      const uint8_t ch = uint8_t(text[i]);
+      row[2 + int(i)].cp = ch == ' ' ? U' ' : cp437ToUnicode(ch);
+    }
+  }
+}
+
 class SymbolPresenter : public PresenterBase {
  public:
   SymbolPresenter(bool braille, bool sextants) {
@@ -439,11 +553,26 @@ class SymbolPresenter : public PresenterBase {
       row_ = col_ = fg_ = bg_ = -1;
     }
     picture_ = page;
-    pageText(v, picture_, text_);
+    const ModeInfo& m = v.mode();
+    // A text block (a plate's title block) is set out in cells of its own
+    // at the right, the rest of the plot shown beside it.
+    PageArea area{0, 0, m.width, m.height};
+    int cols = kCols;
+    const Video::TextBlock* block = v.textBlock();
+    if (block && !block->boxes.empty() && block->top > 0 && block->left >= 0 && block->right > block->left &&
+        block->right < m.width && block->top < m.height) {
+      cols = kCols - blockWidth(*block);
+      area = PageArea{block->left, 0, block->right + 1, block->top + 1};
+    } else {
+      block = nullptr;
+    }
+    pageText(v, area, cols, picture_, text_);
+    const int background = pageBackground(picture_);
     if (canvas_)
-      canvas_->cells(picture_, v.mode().width, v.mode().height, pageBackground(picture_), cells_);
+      canvas_->cells(picture_, m.width, area, cols, background, cells_);
     else
-      halfBlockCells(picture_, v.mode().width, v.mode().height, cells_);
+      halfBlockCells(picture_, m.width, area, cols, background, cells_);
+    if (block) blockCells(*block, kCols - cols, background, cells_);
     for (size_t i = 0; i < cells_.size(); ++i)
       if (text_[i].cp != 0) cells_[i] = text_[i];
     if (v.mode().monochrome) {
