@@ -196,4 +196,33 @@ void BM_WholeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeFrame)->Arg(0)->Arg(1)->Arg(2)->ArgName("kitty0_sixel1_symbols2")->Unit(benchmark::kMillisecond);
 
+// A whole new frame of symbols for a plate: the plot beside its title
+// block set out in cells (a block of a plate's size and lines).
+void BM_WholePlateFrameOfSymbols(benchmark::State& state) {
+  vpc::Video v;
+  plotPage(v);
+  vpc::Video::TextBlock block{70, 410, 580, 470, {}, 11};
+  for (int box = 0; box < 3; ++box) {
+    block.boxes.emplace_back();
+    for (int strip = 0; strip < 2; ++strip)
+      block.boxes.back().push_back({"DIAMETER:  casing: 0.1520  intake: 0.1520", "SCREEN:  top: 24.00  base: 122.0",
+                                    "THICKNESS: 122.0"});
+  }
+  for (int x = 70; x < 580; ++x) v.writePixel(x, 410, 11), v.writePixel(x, 470, 11);
+  v.noteTextBlock(block);
+  auto presenter = vpc::term::makeGraphicsPresenter(vpc::term::Protocol::Symbols);
+  vpc::term::TermGeometry geo{30, 100, 10, 20};
+  std::string out;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    presenter->invalidate();
+    out.clear();
+    presenter->present(v, geo, vpc::term::GraphicsPresenter::Clock::now(), true, out);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
+}
+BENCHMARK(BM_WholePlateFrameOfSymbols)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "interpret/plot_fixture.h"
+#include "interpret/plotd.h"
 #include "platform/palette.h"
 #include "platform/video.h"
 
@@ -457,6 +459,114 @@ TEST(TerminalGraphics, SymbolsTitleBlockLinesWholeInRowsOfTheirOwn) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "a row each";
   EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+}
+
+// The page shown in symbols on an 80 x 25 terminal each time the program
+// waits for a key on a graphics page.
+class SymbolsSeen : public PagesSeen {
+ public:
+  using PagesSeen::PagesSeen;
+  void waitForInput() override {
+    if (Video& v = vpc::video(); v.graphics()) {
+      std::string out;
+      presenter->present(v, TermGeometry{25, 80, 0, 0}, Clock::now(), true, out);
+      screens.emplace_back(25, 80);
+      screens.back().feed(out);
+    }
+    PagesSeen::waitForInput();
+  }
+  std::unique_ptr<GraphicsPresenter> presenter = vpc::term::makeGraphicsPresenter(Protocol::Symbols);
+  std::vector<Screen> screens;
+};
+
+using SymbolsPlate = PlotTest;
+
+// VIEW PLATE in symbols on 80 x 25: every line of every box of the title
+// block (the well data's THICKNESS, SCREEN, DIAMETER and DEPTH, model 5's
+// Kz/Kr and top) whole on a row of its own, in the boxes' order, between
+// the block's rules and clear of them; the rules on rows of their own.
+TEST_F(SymbolsPlate, TitleBlockEveryLineWholeInOrderClearOfRules) {
+  for (int model : {1, kKgsModel}) {
+    SCOPED_TRACE(model);
+    SetUp();
+    if (model == kKgsModel) {
+      modelParams.modelType = kKgsModel;
+      modelParams.paramCount = 3;
+      modelParams.param(1) = 2.0e-4f;
+      modelParams.param(2) = 1.0e-5f;
+      modelParams.param(3) = 0.5f;
+    }
+    organisationName = Text<38>("Hydro Consultants of the Upper Basin");
+    wellInfo.client = Text<30>("County Water Board");
+    plate.plateMode = true;
+    // The plate form's End, a key for the Ctrl-K box, one at the end.
+    SymbolsSeen seen("{END}  ");
+    vpc::setFrontEnd(&seen);
+    plotData(false, true, true, true, 0.0f);
+    ASSERT_EQ(seen.screens.size(), 1u);
+    const Screen& s = seen.screens[0];
+
+    // Left to right on the plate: model and results, the data set strip;
+    // for whom, by whom, the well data; the project, the well.
+    std::vector<std::string> want = modelLines();
+    want.push_back("Data Set: " + activeObs.dataSetName.trimmed() + "   Date: " + wellInfo.testDate.trimmed());
+    want.push_back("for: County Water Board");
+    want.push_back("by: Hydro Consultants of the Upper Basin");
+    for (int r = 3; r <= 8; ++r) want.push_back(wellDataRow(r));
+    for (const Text<30>* t : {&wellInfo.project, &wellInfo.location, &wellInfo.county}) {
+      want.push_back(t->trimmed());
+      if (t == &wellInfo.project) want.push_back("Well: " + wellInfo.wellNumber.trimmed());
+    }
+    for (std::string& w : want) w.erase(w.find_last_not_of(' ') + 1);
+    for (const char* word : {"THICKNESS: ", "SCREEN: ", "DIAMETER: ", "DEPTH: "}) {
+      EXPECT_EQ(std::count_if(want.begin(), want.end(), [&](const std::string& w) { return w.rfind(word, 0) == 0; }),
+                1) << word;
+    }
+    if (model == kKgsModel) {
+      EXPECT_EQ(want[3], "Kz/Kr: 0.5000  TOP: CONFINED");
+    }
+
+    // The block's columns: its top left corner.
+    int left = -1, topRow = -1;
+    for (int r = 0; r < 25 && left < 0; ++r)
+      for (int c = 0; c < 80; ++c)
+        if (s.at(r, c).cp == U'\u250C') {
+          left = c, topRow = r;
+          break;
+        }
+    ASSERT_GE(left, 30) << "the block at the right, the plot beside it";
+    EXPECT_EQ(s.at(24, left).cp, U'\u2514');
+    EXPECT_EQ(s.at(24, 79).cp, U'\u2518');
+    // Each row of the block: a rule across, or one line between its sides.
+    std::vector<std::string> rows;
+    for (int r = topRow + 1; r < 24; ++r) {
+      SCOPED_TRACE(r);
+      const char32_t side = s.at(r, left).cp;
+      std::u32string inside;
+      for (int c = left + 1; c < 79; ++c) inside += s.at(r, c).cp;
+      if (side == U'\u251C' || side == U'\u255E') {
+        EXPECT_EQ(inside.find_first_not_of(side == U'\u251C' ? U'\u2500' : U'\u2550'), std::u32string::npos);
+        EXPECT_EQ(s.at(r, 79).cp, side == U'\u251C' ? U'\u2524' : U'\u2561');
+        continue;
+      }
+      ASSERT_EQ(side, U'\u2502');
+      ASSERT_EQ(s.at(r, 79).cp, U'\u2502');
+      ASSERT_EQ(inside.front(), U' ');
+      std::string line;
+      for (char32_t cp : inside.substr(1)) {
+        ASSERT_LT(cp, 0x80u) << "nothing of a rule or the picture in a line";
+        line += char(cp);
+      }
+      rows.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    }
+    // Every line whole, in order, a row each.
+    EXPECT_EQ(rows, want);
+    // The plot beside it keeps its axis title, inside the plate's border.
+    auto [row, col] = whereShown(s, U"Time (seconds)");
+    EXPECT_GT(row, 0);
+    EXPECT_LT(row, 24);
+    EXPECT_LT(col + 14, left);
+  }
 }
 
 TEST(TerminalGraphics, FastChangesWaitForTheFrameTimeUnlessUrgent) {
