@@ -896,7 +896,8 @@ bool detectLayout(const std::string& text, bool wholeText, Layout& out) {
   std::vector<bool> keyed;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string t = trim(lines[i]);
-    if (t.empty() || t[0] == '#') continue;
+    // Rules of dashes or equals signs under a header are no line of it.
+    if (t.empty() || t[0] == '#' || t.find_first_not_of("-=_*~+|,;\t ") == std::string::npos) continue;
     content.push_back(i);
     keyed.push_back(t.find('=') != std::string::npos);
     shapes.push_back(keyed.back() ? Shape{} : shapeOf(lines[i]));
@@ -923,14 +924,26 @@ bool detectLayout(const std::string& text, bool wholeText, Layout& out) {
   }
   const std::string& headerLine = lines[content[headerAt]];
   std::vector<std::string> names = namesOf(headerLine, d, width);
-  bool timeName = false, wordRoles = false, units = false;
+  // Blanks between a date and its clock time make two cells of one name
+  // ("DateTime", "Datum/Zeit"): the clock's cell is named after it, " (2)".
+  if (d == ' ' && names.size() < width) {
+    const std::vector<Cell>& cells = shapes[first].cells;
+    std::vector<std::string> wide;
+    std::size_t k = 0;
+    for (std::size_t c = 0; c < cells.size() && k < names.size(); ++c, ++k) {
+      wide.push_back(names[k]);
+      if (cells[c] == Cell::Date && c + 1 < cells.size() && cells[c + 1] == Cell::Clock) {
+        wide.push_back(names[k] + " (2)");
+        ++c;
+      }
+    }
+    if (wide.size() == width && k == names.size()) names = wide;
+  }
+  bool timeName = false, wordRoles = false;
   for (const auto& nm : names) {
     LevelKind k;
-    double x;
-    std::string shown;
     timeName = timeName || timeRole(nm) != TimeRole::None;
     wordRoles = wordRoles || timeRole(nm) != TimeRole::None || levelRank(nm, k) >= 0;
-    for (const std::string& u : unitTexts(nm)) units = units || timeUnitSeconds(u, x, shown) || levelUnitMetres(u, x, shown);
   }
   // A note just above the rows is no header: its cells do not fit them
   // (a header of time words is taken as it is, as it always was).
@@ -972,6 +985,12 @@ bool detectLayout(const std::string& text, bool wholeText, Layout& out) {
   L.serial = notes.well.empty() ? notes.serial : notes.well;
   recognise(L, notes.unit, sample);
   if (L.timeCol < 0) return false;
+  bool units = false;
+  for (const auto& nm : L.header) {
+    double x;
+    std::string shown;
+    for (const std::string& u : unitTexts(nm)) units = units || timeUnitSeconds(u, x, shown) || levelUnitMetres(u, x, shown);
+  }
   // Names that say nothing over a time and heads that fall toward zero:
   // the plain columns they always were.
   if (!wordRoles && !units && width <= 4 && L.timeCol == 0 && !levelsIn(sample, 1, L.decimalComma)) return false;

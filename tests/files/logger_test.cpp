@@ -231,6 +231,66 @@ TEST_F(LoggerTest, NoTestNoChange) {
   expectSameDataSet(before, currentDataSet());
 }
 
+// The header is the line above the first rows that split alike into a
+// time and a number, whatever its words; notes above it are skipped, a
+// line of units or a rule under it belongs to it. Rows with nothing above
+// them, and names that say nothing over heads that fall toward zero, are
+// the plain columns they were.
+TEST(LoggerLayout, HeadersFoundByTheirShape) {
+  // Six rows of a time (format's first number) and a level: quiet, then a
+  // step; decimal commas where asked.
+  auto rows = [](const char* format, bool comma = false) {
+    std::string t;
+    char row[96];
+    for (int i = 0; i < 6; ++i) {
+      std::snprintf(row, sizeof row, format, i, i < 3 ? 5.12 : 5.62 - 0.05 * i);
+      if (comma)
+        for (char* c = row; *c; ++c)
+          if (*c == '.') *c = ',';
+      t += row;
+    }
+    return t;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    bool logger;
+    int headerLine, timeCol, clockCol, levelCol;
+    const char* timeUnit;
+    const char* levelUnit;
+  } cases[] = {
+      {"notes, one beginning with a number",
+       "Messstelle B7\n4711 Drucksonde\nZeit [s];Wasserstand [m]\n" + rows("%d;%.3f\n", true), true, 3, 0, -1, 1, "s",
+       "m"},
+      {"a line of units", "Temps,Niveau\ns,cm\n" + rows("%d,%.3f\n"), true, 2, 0, -1, 1, "s", "cm"},
+      {"a rule under the names", "Elapsed Time (s),Level (m)\n-----,-----\n" + rows("%d,%.3f\n"), true, 1, 0, -1, 1,
+       "s", "m"},
+      {"blank-separated names with blanks in them", "Elapsed Time (s)   Level (ft)   Temp\n" + rows("%d   %.3f   11.8\n"),
+       true, 1, 0, -1, 1, "s", "ft"},
+      {"a date and its clock under one name", "Datum/Zeit  Pegel [m]\n" + rows("2026-03-13 10:00:%02d  %.3f\n"), true, 1,
+       0, 1, 2, "date", "m"},
+      {"bars, row numbers, clock times", "n\xC2\xB0 | hora | lectura\n" + rows("7 | 10:00:%02d | %.3f\n"), true, 1, 1,
+       -1, 2, "s", ""},
+      {"plain heads under names that say nothing", "x y\n1 0.5\n2 0.25\n3 0.125\n4 0.0625\n5 0.03\n", false, 0, -1, -1,
+       -1, "", ""},
+      {"plain columns with nothing above them", rows("%d %.3f\n"), false, 0, -1, -1, -1, "", ""},
+      {"the exchange form", "observations = 2\n#   time   head\n1 0.5\n2 0.25\n", false, 0, -1, -1, -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    logger::Layout L;
+    bool found = logger::detectLayout(c.text, true, L);
+    ASSERT_EQ(found, c.logger) << c.what;
+    if (!found) continue;
+    EXPECT_EQ(L.unclear, "") << c.what;
+    EXPECT_EQ(L.headerLine, c.headerLine) << c.what;
+    EXPECT_EQ(L.timeCol, c.timeCol) << c.what;
+    EXPECT_EQ(L.clockCol, c.clockCol) << c.what;
+    EXPECT_EQ(L.levelCol, c.levelCol) << c.what;
+    EXPECT_EQ(L.timeUnit, c.timeUnit) << c.what;
+    EXPECT_EQ(L.levelUnit, c.levelUnit) << c.what;
+  }
+}
+
 TEST_F(LoggerTest, UnitWords) {
   struct Case {
     const char* word;
