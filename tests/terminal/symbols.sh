@@ -91,6 +91,41 @@ for card in 1 2 3 4 5 6 7 8 8E 8S; do
   [[ $(sed -n 25p <<<"$s") == "      <Q> --> Quit" ]] || fail "card $card: the <Q> line is not on row 24"
 done
 
+# VIEW PLATE on 80 x 25: the title block's lines set out whole, each on a
+# row of its own between the block's sides, in the plate's order.
+home="$WORK/home-plate"
+mkdir -p "$home" "$WORK/c"
+"${T[@]}" respawn-pane -k -t "$PANE" "env TERM=xterm-256color VARNOK_HOME=$home VARNOK_DRIVE_C=$WORK/c VARNOK_QUIET=1 $VARNOK --graphics symbols; sleep 600"
+sleep 0.3
+if to_prompt; then
+  "${T[@]}" send-keys -t "$PANE" -l "view plate"
+  act Enter
+  act End
+  act Space
+  act 3
+  if wait_text "DEPTH:" 100; then
+    sleep 0.3
+    s=$(screen)
+    last=0
+    for want in "MODEL TYPE: COOPER et al." "TRANSMISSIVITY: " "STORATIVITY: " "INITIAL HEAD: " "Data Set: DEFAULT" \
+      "for:" "by:" "WELL DATA: Units: m" "AQUIFER: Endless" "THICKNESS: " "SCREEN:  top: " "DIAMETER:  casing: " \
+      "DEPTH:  Water Table: " "Well Slug Test Data" "Well: R75-A" "Dawsonville, GA" "Macon"; do
+      row=$(grep -nF -- "│ $want" <<<"$s" | head -1 | cut -d: -f1)
+      if [[ -z $row ]]; then
+        fail "VIEW PLATE: \"$want\" not on a row of the title block"
+        continue
+      fi
+      grep -F -- "│ $want" <<<"$s" | grep -qE '│ [ -~]+ │$' || fail "VIEW PLATE: \"$want\" not whole between the block's sides"
+      ((row > last)) || fail "VIEW PLATE: \"$want\" out of order"
+      last=$row
+    done
+  else
+    fail "VIEW PLATE shows no title block"
+  fi
+else
+  fail "plate: no COMMAND? prompt"
+fi
+
 if ((failures)); then
   echo "symbols test: $failures failure(s)"
   exit 1
