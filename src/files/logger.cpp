@@ -481,24 +481,48 @@ void levelUnitOf(Layout& L, bool pressure) {
 
 constexpr std::size_t kMostChoices = 16;
 
+// A unit of what is never a level: a temperature, a conductivity, volts,
+// a share.
+bool otherUnit(const std::string& name) {
+  for (const std::string& raw : unitTexts(name)) {
+    std::string u = lowerCase(trim(raw));
+    if (u.rfind("\xC2\xB0", 0) == 0) u = "deg" + u.substr(2);
+    for (const char* w : {"degc", "degf", "deg c", "deg f", "c", "f", "k", "%", "v", "mv", "us/cm", "\xC2\xB5s/cm",
+                          "ms/cm", "s/m", "ppm", "mg/l", "ph", "ntu", "psu"})
+      if (u == w) return true;
+  }
+  return false;
+}
+
 // The level of a header whose words name none: the one column of numbers
-// left, or those to choose from by their readings.
+// left (the one with a level's unit, when one has), or those to choose
+// from by their readings.
 void levelByContent(Layout& L, const Rows& rows) {
-  std::vector<int> choices;
-  std::vector<double> v, only;
+  std::vector<int> choices, withUnit;
+  std::vector<double> v;
   for (int i = 0; i < int(L.header.size()); ++i) {
     if (i == L.timeCol || i == L.clockCol || i == L.msCol || i == L.dateCol) continue;
     const std::string& name = L.header[std::size_t(i)];
-    if (excludedName(upperCase(trim(name))) || rowNumberName(name)) continue;
+    if (excludedName(upperCase(trim(name))) || rowNumberName(name) || otherUnit(name)) continue;
     if (!columnNumbers(rows, i, L.decimalComma, v) || evenSteps(v) || serialDayContent(rows, i, L.decimalComma))
       continue;
-    if (choices.empty()) only = v;
     choices.push_back(i);
+    double m;
+    std::string shown;
+    for (const std::string& u : unitTexts(name))
+      if (levelUnitMetres(u, m, shown)) {
+        withUnit.push_back(i);
+        break;
+      }
   }
   if (choices.empty()) {
     L.unclear = "NO COLUMN OF LEVELS FOUND";
     return;
   }
+  const bool byUnit = !withUnit.empty() && withUnit.size() < choices.size();
+  if (byUnit) choices = withUnit;
+  std::vector<double> only;
+  columnNumbers(rows, choices.front(), L.decimalComma, only);
   if (choices.size() > 1) {
     if (choices.size() > kMostChoices) choices.resize(kMostChoices);
     L.levelChoices = choices;
@@ -506,7 +530,7 @@ void levelByContent(Layout& L, const Rows& rows) {
   }
   L.levelCol = choices.front();
   L.kind = fromFirstExtreme(only) ? LevelKind::Change : LevelKind::Level;
-  L.levelGuess = "the one column of numbers";
+  L.levelGuess = byUnit ? "the one column with a level's unit" : "the one column of numbers";
   levelUnitOf(L, false);
 }
 

@@ -159,7 +159,7 @@ TEST_F(RunTest, ReadOfARecordSaysWhatItGuessed) {
 // what they hold, each guess a line on standard error, and the run goes
 // on; columns their content does not settle fail the statement.
 TEST_F(RunTest, ReadOfAHeaderInUnknownWordsSaysItsGuesses) {
-  std::string csv = "Messstelle B7\nZeit [s];Messwert [m];Spannung\n", two = "Zeit,Niveau,Druck\n";
+  std::string csv = "Messstelle B7\nZeit [s];Messwert;Spannung\n", two = "Zeit,Niveau,Druck\n";
   char row[64];
   for (int i = 0; i <= 300; ++i) {
     double d = i < 20 ? 0 : 0.5 * std::exp(-(i - 20) / 40.0), noise = i % 2 ? 0.0005 : -0.0005;
@@ -178,8 +178,8 @@ TEST_F(RunTest, ReadOfAHeaderInUnknownWordsSaysItsGuesses) {
                        "NUMBERS, IN S\n"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("varnok: T.CMD:1: FILE ZEIT.CSV: LEVEL TAKEN FROM COLUMN 2 (MESSWERT [M]) BY ITS CONTENT, ITS "
-                       "STEP AND RECOVERY, IN M\n"),
+  EXPECT_NE(r.err.find("varnok: T.CMD:1: FILE ZEIT.CSV: LEVEL TAKEN FROM COLUMN 2 (MESSWERT) BY ITS CONTENT, ITS "
+                       "STEP AND RECOVERY, ITS UNIT NOT KNOWN: THE CURVE LENGTH UNIT\n"),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.out.find("OBSERVATIONS READ FROM ZEIT.CSV"), std::string::npos) << r.out;
