@@ -296,9 +296,11 @@ BesselNodes& besselNodes() {
 
 // exp(-e) for e in [0, 60], written without a library call so that the loop
 // over the nodes vectorises: e = n ln 2 - r with |r| <= ln 2 / 2, the
-// exponential of r by its Taylor polynomial to r^13 (error below 2e-16),
+// exponential of r by its Taylor polynomial to r^11 (error below 1e-14),
 // times 2^-n set in the exponent bits. n is rounded by the shifter 1.5 * 2^52,
-// which leaves it in the low bits of the sum.
+// which leaves it in the low bits of the sum. The polynomial goes by powers
+// r^2, r^4, r^8 (Estrin) rather than one chain of eleven steps: the pieces
+// are independent, so a node costs a few steps of latency, not eleven.
 inline double expNegative(double e) {
   constexpr double kLn2Hi = 6.93147180369123816490e-01, kLn2Lo = 1.90821492927058770002e-10;
   constexpr double kInvLn2 = 1.44269504088896338700e+00;
@@ -306,26 +308,19 @@ inline double expNegative(double e) {
   const double t = e * kInvLn2 + kShifter;
   const double n = t - kShifter;
   const double r = (n * kLn2Hi - e) + n * kLn2Lo;  // n ln 2 - e
-  double p = 1.0 / 6227020800.0;
-  p = p * r + 1.0 / 479001600.0;
-  p = p * r + 1.0 / 39916800.0;
-  p = p * r + 1.0 / 3628800.0;
-  p = p * r + 1.0 / 362880.0;
-  p = p * r + 1.0 / 40320.0;
-  p = p * r + 1.0 / 5040.0;
-  p = p * r + 1.0 / 720.0;
-  p = p * r + 1.0 / 120.0;
-  p = p * r + 1.0 / 24.0;
-  p = p * r + 1.0 / 6.0;
-  p = p * r + 0.5;
-  p = p * r + 1.0;
-  p = p * r + 1.0;
+  const double r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+  const double q0 = 1.0 + r, q1 = 1.0 / 2.0 + r * (1.0 / 6.0), q2 = 1.0 / 24.0 + r * (1.0 / 120.0),
+               q3 = 1.0 / 720.0 + r * (1.0 / 5040.0), q4 = 1.0 / 40320.0 + r * (1.0 / 362880.0),
+               q5 = 1.0 / 3628800.0 + r * (1.0 / 39916800.0);
+  const double p = (q0 + r2 * q1) + r4 * (q2 + r2 * q3) + r8 * (q4 + r2 * q5);
   const uint64_t scaleBits = (uint64_t(1023) - std::bit_cast<uint64_t>(t)) << 52;  // 2^-n
   return p * std::bit_cast<double>(scaleBits);
 }
 
-// sum w_k exp(-c u2_k) and sum w_k u2_k exp(-c u2_k) over [low, high).
-__attribute__((target_clones("avx2", "default"))) void expSums(const double* w, const double* u2,
+// sum w_k exp(-c u2_k) and sum w_k u2_k exp(-c u2_k) over [low, high),
+// four nodes at a time with fused multiply-adds where the processor has
+// them (x86-64-v3: AVX2 and FMA).
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void expSums(const double* w, const double* u2,
                                                                  std::ptrdiff_t low, std::ptrdiff_t high,
                                                                  double c, double& sum, double& dsum) {
   double s = 0, d = 0;
@@ -374,25 +369,42 @@ void CooperResponse::setAlpha(double alpha) {
   for (int j = 0; j < 4; ++j) sums_[std::size_t(j)] = 0.0;
 }
 
+namespace {
+
+// The weights h / Delta of nodes [low, high): denominators in, weights out.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void invertWeights(double* w, std::ptrdiff_t low,
+                                                                               std::ptrdiff_t high, double h) {
+#pragma omp simd
+  for (std::ptrdiff_t k = low; k < high; ++k) w[k] = h / w[k];
+}
+
+}  // namespace
+
 // Weights and prefix sums of the nodes in use up to count (<= count_),
 // made as the betas asked reach them.
 void CooperResponse::extend(std::ptrdiff_t count) const {
   if (count <= made_) return;
   auto& nodes = besselNodes();
-  const double h = kLnStep * stride_, a2 = 2.0 * alpha_;
-  double* sums = sums_.get();
-  double s0 = sums[4 * made_], s2 = sums[4 * made_ + 1], s4 = sums[4 * made_ + 2], s6 = sums[4 * made_ + 3];
+  const double a2 = 2.0 * alpha_;
+  double* weight = weight_.get();
+  double* u2 = u2_.get();
   for (std::ptrdiff_t k = made_; k < count; ++k) {
     const BesselNode& b = nodes[first_ + int(k) * stride_];
     const double p = b.u * b.j0 - a2 * b.j1;
     const double q = b.u * b.y0 - a2 * b.y1;
-    const double w = h / (p * p + q * q), wu2 = w * b.u2, wu4 = wu2 * b.u2;
-    weight_[std::size_t(k)] = w;
-    u2_[std::size_t(k)] = b.u2;
+    weight[k] = p * p + q * q;
+    u2[k] = b.u2;
+  }
+  // The divisions four at a time, apart from the sums' chain.
+  invertWeights(weight, made_, count, kLnStep * stride_);
+  double* sums = sums_.get();
+  double s0 = sums[4 * made_], s2 = sums[4 * made_ + 1], s4 = sums[4 * made_ + 2], s6 = sums[4 * made_ + 3];
+  for (std::ptrdiff_t k = made_; k < count; ++k) {
+    const double w = weight[k], wu2 = w * u2[k], wu4 = wu2 * u2[k];
     s0 += w;
     s2 += wu2;
     s4 += wu4;
-    s6 += wu4 * b.u2;
+    s6 += wu4 * u2[k];
     double* next = sums + 4 * (k + 1);
     next[0] = s0;
     next[1] = s2;
