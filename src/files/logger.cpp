@@ -682,7 +682,9 @@ struct Notes {
     std::string value = trim(t.substr(at + 1));
     for (char& c : value)
       if (c == '"') c = ' ';
-    value = trim(value);
+    // "Location:;MW-3;;": the fields around the value are no part of it.
+    std::size_t vb = value.find_first_not_of(" \t;,"), ve = value.find_last_not_of(" \t;,");
+    value = vb == std::string::npos ? std::string() : value.substr(vb, ve - vb + 1);
     if (value.empty()) return;
     if (key.find('"') != std::string::npos) {
       std::string k;

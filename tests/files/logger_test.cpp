@@ -292,6 +292,14 @@ TEST(LoggerLayout, HeadersFoundByTheirShape) {
     EXPECT_EQ(L.timeUnit, c.timeUnit) << c.what;
     EXPECT_EQ(L.levelUnit, c.levelUnit) << c.what;
   }
+  // Notes whose value stands in a field of its own.
+  logger::Layout L;
+  ASSERT_TRUE(logger::detectLayout("Serial number:;AB123\nLocation:;MW-3;;\nDate/time;Pressure[cmH2O]\n" +
+                                       rows("2026/03/13 10:00:%02d;%.3f\n", true),
+                                   true, L));
+  EXPECT_EQ(L.site, "MW-3");
+  EXPECT_EQ(L.serial, "AB123");
+  EXPECT_EQ(L.levelUnit, "cm");
 }
 
 TEST_F(LoggerTest, UnitWords) {
