@@ -5,16 +5,21 @@
 // the mean of 40 runs; the median of five such means is the figure.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -47,17 +52,27 @@ fs::path scratch() {
 }
 
 // The CPU seconds of one run of the statement file; negative when it failed.
+// posix_spawn shares this process's memory until the exec, so the child
+// pays nothing for the benchmark's own pages.
 double runCpu(const fs::path& dir, const char* statements) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("VARNOK_HOME", (dir / "home").c_str(), 1);
-    setenv("VARNOK_DRIVE_C", dir.c_str(), 1);
-    setenv("VARNOK_QUIET", "1", 1);
-    if (!std::freopen("/dev/null", "r", stdin) || !std::freopen("OUT", "w", stdout)) _exit(127);
-    execl(VARNOK_BINARY, VARNOK_BINARY, "--run", statements, static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "OUT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string home = "VARNOK_HOME=" + (dir / "home").string(), drive = "VARNOK_DRIVE_C=" + dir.string();
+  std::vector<std::string> env{home, drive, "VARNOK_QUIET=1"};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "VARNOK_", 7) != 0) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(VARNOK_BINARY), const_cast<char*>("--run"),
+                  const_cast<char*>(statements), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, VARNOK_BINARY, &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1.0;
   int st = 0;
   rusage use{};
   if (wait4(pid, &st, 0, &use) != pid || !WIFEXITED(st) || WEXITSTATUS(st) != 0) return -1.0;
