@@ -193,8 +193,10 @@ void selectFont(cairo_t* cr, double size) {
   // Unhinted metrics: a label is as wide on every page and at every size.
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  // The outlines as fontconfig's defaults hint them on a picture.
-  if (labelFace) cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  // The outlines hinted lightly on a picture, as fontconfig's defaults
+  // have them; a PDF page keeps them unhinted.
+  if (labelFace && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
   cairo_set_font_options(cr, options);
   cairo_font_options_destroy(options);
 }
