@@ -922,8 +922,12 @@ bool detectLayout(const std::string& text, bool wholeText, Layout& out) {
   std::vector<bool> keyed;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string t = trim(lines[i]);
-    // Rules of dashes or equals signs under a header are no line of it.
-    if (t.empty() || t[0] == '#' || t.find_first_not_of("-=_*~+|,;\t ") == std::string::npos) continue;
+    // Rules of dashes or equals signs under a header are no line of it. A
+    // "#" cell before a tab, comma or semicolon heads a column of row
+    // numbers, no comment.
+    bool numberCell = t.size() > 1 && t[0] == '#' && (t[1] == '\t' || t[1] == ',' || t[1] == ';');
+    if (t.empty() || (t[0] == '#' && !numberCell) || t.find_first_not_of("-=_*~+|,;\t ") == std::string::npos)
+      continue;
     content.push_back(i);
     keyed.push_back(t.find('=') != std::string::npos);
     shapes.push_back(keyed.back() ? Shape{} : shapeOf(lines[i]));
@@ -973,7 +977,7 @@ bool detectLayout(const std::string& text, bool wholeText, Layout& out) {
   }
   // A note just above the rows is no header: its cells do not fit them
   // (a header of time words is taken as it is, as it always was).
-  if (names.empty() || (names.size() != width && !timeName)) return false;
+  if (names.empty() || (names.size() != width && (!timeName || trim(headerLine)[0] == '#'))) return false;
   if (plainHeader(names)) return false;
 
   Notes notes;

@@ -274,6 +274,10 @@ TEST(LoggerLayout, HeadersFoundByTheirShape) {
       {"a level's unit among other columns of numbers",
        "Datum;Zeit;P1 [mbar];TOB1 [\xC2\xB0""C];Kanal 3\n" + rows("2026-03-13;10:00:%02d;%.3f;11.8;7\n", true), true,
        1, 0, 1, 2, "date", "mbar"},
+      {"an unquoted # over the row numbers, tabs",
+       "Plot Title: 20512345\n#\tDate Time, GMT-05:00\tAbs Pres, kPa (LGR S/N: 20512345)\tTemp, \xC2\xB0""C\n" +
+           rows("7\t03/13/26 10:00:%02d AM\t%.3f\t11.8\n"),
+       true, 2, 1, -1, 2, "date", "kPa"},
       {"plain heads under names that say nothing", "x y\n1 0.5\n2 0.25\n3 0.125\n4 0.0625\n5 0.03\n", false, 0, -1, -1,
        -1, "", ""},
       {"plain columns with nothing above them", rows("%d %.3f\n"), false, 0, -1, -1, -1, "", ""},
