@@ -52,6 +52,58 @@ void dampedStep(const double* A, const double* g, int n, const bool* held, doubl
 
 namespace {
 
+// Eigenvalues (ascending) and eigenvectors (columns of vectors, n x n by
+// columns) of the symmetric n x n matrix a (by columns), by Jacobi
+// rotations: n is at most kFitSlots.
+void symmetricEigen(const double* a, int n, double* values, double* vectors) {
+  double m[kFitSlots * kFitSlots];
+  std::copy_n(a, n * n, m);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) vectors[j * n + i] = i == j ? 1.0 : 0.0;
+  for (int sweep = 0; sweep < 60; ++sweep) {
+    double off = 0.0, diagonal = 0.0;
+    for (int j = 0; j < n; ++j) {
+      diagonal += m[j * n + j] * m[j * n + j];
+      for (int i = j + 1; i < n; ++i) off += m[j * n + i] * m[j * n + i];
+    }
+    if (!(off > 1.0e-30 * diagonal)) break;
+    for (int p = 0; p < n; ++p) {
+      for (int q = p + 1; q < n; ++q) {
+        const double apq = m[q * n + p];
+        if (apq == 0.0) continue;
+        const double theta = (m[q * n + q] - m[p * n + p]) / (2.0 * apq);
+        const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+        const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
+        for (int k = 0; k < n; ++k) {  // columns p, q
+          const double kp = m[p * n + k], kq = m[q * n + k];
+          m[p * n + k] = c * kp - s * kq;
+          m[q * n + k] = s * kp + c * kq;
+        }
+        for (int k = 0; k < n; ++k) {  // rows p, q
+          const double pk = m[k * n + p], qk = m[k * n + q];
+          m[k * n + p] = c * pk - s * qk;
+          m[k * n + q] = s * pk + c * qk;
+        }
+        for (int k = 0; k < n; ++k) {
+          const double vp = vectors[p * n + k], vq = vectors[q * n + k];
+          vectors[p * n + k] = c * vp - s * vq;
+          vectors[q * n + k] = s * vp + c * vq;
+        }
+      }
+    }
+  }
+  // Ascending order, vectors with them.
+  int order[kFitSlots];
+  for (int j = 0; j < n; ++j) order[j] = j;
+  std::sort(order, order + n, [&](int x, int y) { return m[x * n + x] < m[y * n + y]; });
+  double sorted[kFitSlots * kFitSlots];
+  for (int j = 0; j < n; ++j) {
+    values[j] = m[order[j] * n + order[j]];
+    std::copy_n(vectors + order[j] * n, n, sorted + j * n);
+  }
+  std::copy_n(sorted, n * n, vectors);
+}
+
 // The slots of a problem: the model's parameters, then the initial head.
 struct Slots {
   int n = 0;
@@ -111,7 +163,7 @@ Point startOf(const FitProblem& pr) {
   return p;
 }
 
-FitMeasure evaluatePoint(const FitProblem& pr, const Point& p, std::vector<float>& synthetic) {
+FitMeasure evaluatePoint(const FitProblem& pr, const Point& p, std::vector<double>& synthetic) {
   return evaluateCurve(pr, p.value, p.value[kInitialHeadSlot], synthetic);
 }
 
@@ -126,7 +178,7 @@ class Fitter {
   }
 
   // Residuals and sensitivities at p; synthetic holds p's heads.
-  void linearize(const Point& p, const std::vector<float>& synthetic) {
+  void linearize(const Point& p, const std::vector<double>& synthetic) {
     const int m = int(rows_.size()), nc = slots_.n;
     r_.assign(std::size_t(m), 0.0);
     J_.assign(std::size_t(m * nc), 0.0);
@@ -139,7 +191,7 @@ class Fitter {
     // the misfit is truly zero); the initial head scales every head.
     constexpr float kFactor = 1.01f;
     const double span = 2.0 * std::log10(double(kFactor));
-    std::vector<float> up(pr_.times.size()), down(pr_.times.size());
+    std::vector<double> up(pr_.times.size()), down(pr_.times.size());
     for (int c = 0; c < nc; ++c) {
       if (!slots_.free[c]) continue;
       const int j = slots_.slot[c];
@@ -182,7 +234,7 @@ class Fitter {
 
   // One iteration from p (its heads and measure given); p becomes the best
   // point met. False when nothing could be adjusted.
-  bool iterate(Point& p, FitMeasure& e, std::vector<float>& synthetic, bool& abort) {
+  bool iterate(Point& p, FitMeasure& e, std::vector<double>& synthetic, bool& abort) {
     linearize(p, synthetic);
     const int m = rows(), nc = slots_.n;
     double g[kFitSlots] = {}, A[kFitSlots * kFitSlots] = {};
@@ -203,6 +255,8 @@ class Fitter {
       if (!held[c]) trace += A[c * nc + c];
     const float start = float(trace / 100000.0), finish = float(trace);
     predictedShare_ = predictedDecrease(A, g, held, nc, trace);
+    std::copy_n(A, nc * nc, lastA_);
+    std::copy_n(held, nc, lastHeld_);
     res_.resolved = true;
     std::fill(std::begin(res_.resolution), std::end(res_.resolution), 0.0);
     if (!(start < finish)) return false;
@@ -277,6 +331,107 @@ class Fitter {
     return true;
   }
 
+  // Model 5: Ss and Kz/Kr (with Kr) lie in long, narrow, curved valleys of
+  // the misfit. Their floor runs along the weakest direction of the last
+  // linearization; a step along it leaves the floor by the valley's
+  // curvature, and one Gauss-Newton step in the stiff directions (with the
+  // same sensitivities) puts it back. Walked from p, doubling, while that
+  // improves the fit, where the fit is on the floor (not still falling into
+  // the valley, where that direction may lead away): the iteration from
+  // before to p crept along it, or Gauss-Newton has little left to change
+  // across it. p becomes the best point met.
+  void walkValley(const Point& before, Point& p, FitMeasure& e, std::vector<double>& synthetic, bool& abort) {
+    const int m = rows(), nc = slots_.n;
+    int col[kFitSlots], k = 0;
+    for (int c = 0; c < nc; ++c)
+      if (!lastHeld_[c] && lastA_[c * nc + c] > 0.0) col[k++] = c;
+    if (k < 2 || m < 1) return;
+    double a[kFitSlots * kFitSlots], value[kFitSlots], vec[kFitSlots * kFitSlots];
+    for (int y = 0; y < k; ++y)
+      for (int x = 0; x < k; ++x) a[y * k + x] = lastA_[col[y] * nc + col[x]];
+    symmetricEigen(a, k, value, vec);
+    // A valley only where one direction is far weaker than the strongest.
+    if (!(value[0] > 0.0) || !(value[0] < kValley * value[k - 1])) return;
+    std::vector<double> r(static_cast<std::size_t>(m));
+    auto residualsAt = [&](const std::vector<double>& s) {
+      for (int i = 0; i < m; ++i) {
+        const int row = rows_[std::size_t(i)];
+        r[std::size_t(i)] = headMeasure(pr_, pr_.heads[std::size_t(row)]) - headMeasure(pr_, s[std::size_t(row)]);
+        if (!std::isfinite(r[std::size_t(i)])) return false;
+      }
+      return true;
+    };
+    // J' r over the columns, in the eigenvector basis.
+    auto projected = [&](double* b) {
+      double jr[kFitSlots];
+      for (int x = 0; x < k; ++x) jr[x] = dotProduct(&J_[std::size_t(col[x] * m)], r.data(), m);
+      for (int y = 0; y < k; ++y) {
+        b[y] = 0.0;
+        for (int x = 0; x < k; ++x) b[y] += vec[y * k + x] * jr[x];
+      }
+    };
+    auto moved = [&](const Point& from, const double* d) {  // d in log10, per column
+      Point q = from;
+      for (int x = 0; x < k; ++x) {
+        const int j = slots_.slot[col[x]];
+        if (d[x] == 0.0) continue;
+        q.value[j] = float(std::clamp(double(from.value[j]) * std::pow(10.0, d[x]), double(pr_.low[j]),
+                                      double(pr_.high[j])));
+      }
+      return q;
+    };
+    if (!residualsAt(synthetic)) return;
+    double b[kFitSlots];
+    projected(b);
+    // Downhill along the weakest direction: the sign of its gradient.
+    const double sign = b[0] > 0.0 ? 1.0 : -1.0;
+    if (b[0] == 0.0) return;
+    double along = 0.0, length = 0.0;
+    for (int x = 0; x < k; ++x) {
+      const int j = slots_.slot[col[x]];
+      if (!(before.value[j] > 0.0f) || !(p.value[j] > 0.0f)) return;
+      const double d = std::log10(double(p.value[j]) / double(before.value[j]));
+      along += d * vec[x];
+      length += d * d;
+    }
+    // Or the fit stands on the floor: what Gauss-Newton would still change
+    // across the valley is a small part of what it would change along it.
+    double across = 0.0;
+    for (int y = 1; y < k; ++y) across = std::max(across, std::fabs(b[y] / value[y]));
+    const bool creeping = sign * along > kCreep * std::sqrt(length);
+    const bool onFloor = across < kFloor && across < kFloor * std::fabs(b[0] / value[0]);
+    if (!creeping && !onFloor) return;
+    const Point base = p;
+    std::vector<double> heads;
+    for (double t = 0.01; t < 3.0 && !abort; t *= 2.0) {
+      abort = pr_.abortRequested && pr_.abortRequested();
+      if (abort) break;
+      double d[kFitSlots];
+      for (int x = 0; x < k; ++x) d[x] = sign * t * vec[x];
+      Point q = moved(base, d);
+      FitMeasure qe = evaluatePoint(pr_, q, heads);
+      if (residualsAt(heads)) {
+        // Back to the floor: the stiff directions' Gauss-Newton step.
+        projected(b);
+        for (int x = 0; x < k; ++x) d[x] = 0.0;
+        for (int y = 1; y < k; ++y)
+          for (int x = 0; x < k; ++x) d[x] += b[y] / value[y] * vec[y * k + x];
+        std::vector<double> back;
+        const Point onFloor = moved(q, d);
+        const FitMeasure fe = evaluatePoint(pr_, onFloor, back);
+        if (fe.rms() < qe.rms()) {
+          q = onFloor;
+          qe = fe;
+          heads.swap(back);
+        }
+      }
+      if (!(qe.rms() < e.rms())) break;
+      p = q;
+      e = qe;
+      synthetic = heads;
+    }
+  }
+
   void resolution(const double* A, const bool* held, double lambda) {
     const int nc = slots_.n;
     double m[kFitSlots * 2 * kFitSlots] = {};
@@ -295,7 +450,7 @@ class Fitter {
   }
 
  private:
-  void heads(const Point& q, std::vector<float>& out) {
+  void heads(const Point& q, std::vector<double>& out) {
     const int n = int(pr_.times.size());
     if (w_.last < w_.first) return;
     syntheticHeads(setupAt(pr_, q.value, q.value[kInitialHeadSlot]), pr_.times.data() + w_.first,
@@ -321,8 +476,19 @@ class Fitter {
     return decrease > floor && squares > 0.0 ? decrease / squares : 0.0;
   }
 
+  // The smallest eigenvalue of the normal matrix against its largest below
+  // which its direction is a valley.
+  static constexpr double kValley = 1.0e-3;
+  // The cosine between the iteration's step and the valley's direction
+  // above which the fit creeps along the floor.
+  static constexpr double kCreep = 0.9;
+  // On the floor: the Gauss-Newton step across the valley below this (in
+  // log10), and below this part of the step along it.
+  static constexpr double kFloor = 0.01;
   const FitProblem& pr_;
   FitResult& res_;
+  double lastA_[kFitSlots * kFitSlots] = {};
+  bool lastHeld_[kFitSlots] = {};
   double predictedShare_ = 0.0;
   bool improved_ = false;
   Slots slots_;
@@ -332,7 +498,7 @@ class Fitter {
   std::vector<double> r_, J_;
   Point best_;
   FitMeasure bestError_;
-  std::vector<float> bestSynthetic_, trialSynthetic_;
+  std::vector<double> bestSynthetic_, trialSynthetic_;
 };
 
 void storePoint(FitResult& res, const Point& p) {
@@ -368,7 +534,7 @@ void fitIntervals(const FitProblem& pr, FitResult& res) {
   Point p;
   for (int j = 0; j < kMaxParams; ++j) p.value[j] = res.param[j];
   p.value[kInitialHeadSlot] = res.initialHead;
-  std::vector<float> synthetic;
+  std::vector<double> synthetic;
   const FitMeasure e = evaluatePoint(pr, p, synthetic);
   f.linearize(p, synthetic);
   const Slots s = slotsOf(pr);
@@ -443,7 +609,7 @@ FitResult runFit(const FitProblem& pr, const FitIterationDone& iterationDone) {
     const int j = s.slot[c];
     if (s.free[c] && std::isfinite(p.value[j])) p.value[j] = std::clamp(p.value[j], pr.low[j], pr.high[j]);
   }
-  std::vector<float> synthetic;
+  std::vector<double> synthetic;
   FitMeasure e = evaluatePoint(pr, p, synthetic);
   Fitter fitter(pr, res);
   double prev = e.rms();
@@ -452,6 +618,7 @@ FitResult runFit(const FitProblem& pr, const FitIterationDone& iterationDone) {
     const Point before = p;
     bool abort = false;
     const bool adjusted = fitter.iterate(p, e, synthetic, abort);
+    if (adjusted && !abort && pr.model.modelType == kKgsModel) fitter.walkValley(before, p, e, synthetic, abort);
     // Model 5: creeping along a curved valley of Ss and Kz/Kr, each step a
     // few per cent of the way. Where a step improved the fit, go on in its
     // direction, doubling, while that improves it more.
@@ -464,7 +631,7 @@ FitResult runFit(const FitProblem& pr, const FitIterationDone& iterationDone) {
         d[c] = std::log10(double(p.value[j]) / double(before.value[j]));
         moved = moved || d[c] != 0.0;
       }
-      std::vector<float> trialHeads;
+      std::vector<double> trialHeads;
       for (double m = 1.0; moved && m <= 64.0 && !(pr.abortRequested && pr.abortRequested()); m *= 2.0) {
         Point q = p;
         for (int c = 0; c < s.n; ++c) {
@@ -483,7 +650,7 @@ FitResult runFit(const FitProblem& pr, const FitIterationDone& iterationDone) {
     res.iterations = it;
     storePoint(res, p);
     res.error = e;
-    res.synthetic = synthetic;
+    res.synthetic.assign(synthetic.begin(), synthetic.end());
     if (abort) {
       res.stop = FitStop::Aborted;
       break;
@@ -517,7 +684,7 @@ FitResult runFit(const FitProblem& pr, const FitIterationDone& iterationDone) {
   }
   storePoint(res, p);
   res.error = e;
-  res.synthetic = synthetic;
+  res.synthetic.assign(synthetic.begin(), synthetic.end());
   for (int c = 0; c < s.n; ++c) {
     const int j = s.slot[c];
     if (!s.free[c]) continue;

@@ -68,6 +68,28 @@ void cooperHeads(const ModelSetup& m, const float* t, int n, float low, float hi
   }
 }
 
+
+// Model 5: H0 * H/H0 in double precision. The times go in together: they
+// share the contours of the inversion.
+void kgsHeads(const ModelSetup& m, const float* t, int n, double* s) {
+  const double h0 = inCurveLength(m, m.initialHead);
+  kgs::Well well;
+  double rate = 0.0;
+  const bool screened = kgsWellOf(m, well, rate);
+  std::vector<double> beta, ratio;
+  std::vector<int> index;
+  for (int k = 0; k < n; ++k) {
+    s[k] = 0.0;
+    if (t[k] <= 0.0f) continue;
+    beta.push_back(rate * double(t[k]));
+    index.push_back(k);
+  }
+  // A screen wholly outside the aquifer drains nothing: the head stays.
+  ratio.assign(beta.size(), 1.0);
+  if (screened && !beta.empty()) kgs::heads(kgs::Series(well), beta.data(), int(beta.size()), ratio.data());
+  for (std::size_t i = 0; i < index.size(); ++i) s[index[i]] = std::min(ratio[i], 1.0) * h0;
+}
+
 }  // namespace
 
 void tableRange(const float* times, int n, float& low, float& high) {
@@ -159,22 +181,9 @@ void syntheticHeads(const ModelSetup& m, const float* t, int n, float low, float
     return;
   }
   if (m.modelType == kKgsModel) {
-    kgs::Well well;
-    double rate = 0.0;
-    const bool screened = kgsWellOf(m, well, rate);
-    // The times go in together: they share the contours of the inversion.
-    std::vector<double> beta, ratio;
-    std::vector<int> index;
-    for (int k = 0; k < n; ++k) {
-      s[k] = 0.0f;
-      if (t[k] <= 0.0f) continue;
-      beta.push_back(rate * double(t[k]));
-      index.push_back(k);
-    }
-    // A screen wholly outside the aquifer drains nothing: the head stays.
-    ratio.assign(beta.size(), 1.0);
-    if (screened && !beta.empty()) kgs::heads(kgs::Series(well), beta.data(), int(beta.size()), ratio.data());
-    for (std::size_t i = 0; i < index.size(); ++i) s[index[i]] = float(std::min(ratio[i], 1.0) * h0);
+    std::vector<double> heads(std::size_t(std::max(n, 0)));
+    kgsHeads(m, t, n, heads.data());
+    for (int k = 0; k < n; ++k) s[k] = float(heads[std::size_t(k)]);
     return;
   }
   float rc = inCurveLength(m, m.casingRadius), tr;
@@ -184,6 +193,16 @@ void syntheticHeads(const ModelSetup& m, const float* t, int n, float low, float
     oldCooperHeads(m, t, n, low, high, tr / (rc * rc), h0, s);
   else
     cooperHeads(m, t, n, low, high, double(tr) / (double(rc) * double(rc)), h0, s);
+}
+
+void syntheticHeads(const ModelSetup& m, const float* t, int n, float low, float high, double* s) {
+  if (m.modelType == kKgsModel) {
+    kgsHeads(m, t, n, s);
+    return;
+  }
+  std::vector<float> heads(std::size_t(std::max(n, 0)));
+  syntheticHeads(m, t, n, low, high, heads.data());
+  std::copy(heads.begin(), heads.end(), s);
 }
 
 double FitMeasure::rms() const { return count > 0 ? std::sqrt(sumSquares / count) : 0.0; }
@@ -212,11 +231,12 @@ ModelSetup setupWith(const CurveProblem& pr, const float* param, float initialHe
   return m;
 }
 
-}  // namespace
-
-FitMeasure evaluateCurve(const CurveProblem& pr, const float* param, float initialHead, std::vector<float>& synthetic) {
+// The heads (T float or double) and their measure; the single-precision
+// measure as it always was.
+template <typename T>
+FitMeasure measureCurve(const CurveProblem& pr, const float* param, float initialHead, std::vector<T>& synthetic) {
   const int n = int(std::min(pr.times.size(), pr.heads.size()));
-  synthetic.assign(std::size_t(n), 0.0f);
+  synthetic.assign(std::size_t(n), T(0));
   struct {
     int first, last;
   } w{std::max(pr.first, 1) - 1, std::min(pr.last, n) - 1};
@@ -229,7 +249,7 @@ FitMeasure evaluateCurve(const CurveProblem& pr, const float* param, float initi
     syntheticHeads(setupWith(pr, param, initialHead), pr.times.data() + w.first, w.last - w.first + 1, low, high,
                    synthetic.data() + w.first);
   }
-  float logSum = 0.0f;
+  T logSum = 0;
   int points = 0;
   const bool partial = pr.model.modelType == kKgsModel;
   const float h0 = partial ? inCurveLength(pr.model, initialHead) : 1.0f;
@@ -241,10 +261,10 @@ FitMeasure evaluateCurve(const CurveProblem& pr, const float* param, float initi
     if (!signsKept && pr.heads[std::size_t(k)] < 0.0f) continue;
     ++points;
     if (pr.times[std::size_t(k)] <= 0.0f) {
-      synthetic[std::size_t(k)] = 0.0f;
+      synthetic[std::size_t(k)] = T(0);
       continue;
     }
-    float& s = synthetic[std::size_t(k)];
+    T& s = synthetic[std::size_t(k)];
     const float h = pr.heads[std::size_t(k)];
     if (partial) {
       // Model 5 keeps its heads as computed. One below its accuracy (or not
@@ -254,24 +274,24 @@ FitMeasure evaluateCurve(const CurveProblem& pr, const float* param, float initi
       if (!(std::fabs(double(s)) >= floor) || !std::isfinite(s)) {
         ++e.unresolved;
         const double l = std::fabs(h) > floor ? std::log10(std::fabs(double(h)) / floor) : 0.0;
-        logSum += float(l * l);
+        logSum += T(l * l);
         const double r = pr.misfit == Misfit::Log ? l : headMeasure(pr, h) - headMeasure(pr, std::isfinite(s) ? s : 0.0);
         e.sumSquares += r * r;
         continue;
       }
-    } else if (s <= 0.0f && !highKModel(pr.model.modelType)) {
+    } else if (s <= T(0) && !highKModel(pr.model.modelType)) {
       // An oscillating column swings below the static level: its heads keep
       // their sign (its misfit is never the log).
-      s = 1.0e-20f;
+      s = T(1.0e-20f);
     }
-    const float l = std::log10(std::fabs(s) / std::fabs(h + 1.0e-30f) + 1.0e-30f);
+    const T l = std::log10(std::fabs(s) / std::fabs(T(h + 1.0e-30f)) + T(1.0e-30f));
     logSum += l * l;
     const double r = headMeasure(pr, h) - headMeasure(pr, s);
     e.sumSquares += r * r;
   }
   e.count = pr.span >= 0 ? pr.span : points;
   e.dof = e.count - freeParameterCount(pr);
-  e.logRms = std::sqrt(logSum / float(e.count));
+  e.logRms = float(std::sqrt(logSum / T(e.count)));
   e.percent = std::fabs(e.logRms) < 30.0f ? (std::pow(10.0f, e.logRms) - 1.0f) * 100.0f : INFINITY;
   switch (pr.misfit) {
     case Misfit::Log: e.value = e.percent; break;
@@ -281,3 +301,16 @@ FitMeasure evaluateCurve(const CurveProblem& pr, const float* param, float initi
   return e;
 }
 
+}  // namespace
+
+FitMeasure evaluateCurve(const CurveProblem& pr, const float* param, float initialHead, std::vector<float>& synthetic) {
+  return measureCurve(pr, param, initialHead, synthetic);
+}
+
+FitMeasure evaluateCurve(const CurveProblem& pr, const float* param, float initialHead, std::vector<double>& synthetic) {
+  if (pr.model.modelType == kKgsModel) return measureCurve(pr, param, initialHead, synthetic);
+  std::vector<float> heads;
+  const FitMeasure e = measureCurve(pr, param, initialHead, heads);
+  synthetic.assign(heads.begin(), heads.end());
+  return e;
+}

@@ -42,6 +42,11 @@ struct ModelSetup {
 // radius) gives heads that show it (NaN), never a value put in its place.
 void syntheticHeads(const ModelSetup& setup, const float* times, int n, float tableLow, float tableHigh,
                     float* heads);
+// The same in double precision: model 5's heads as computed (the fit's
+// sensitivities to Ss and Kz/Kr are far below single precision), the other
+// models' single-precision heads widened.
+void syntheticHeads(const ModelSetup& setup, const float* times, int n, float tableLow, float tableHigh,
+                    double* heads);
 
 // The dimensionless well of model 5 and beta per curve time unit
 // (Kr B / rc^2); false when no part of the screen lies in the aquifer.
@@ -108,3 +113,7 @@ int freeParameterCount(const CurveProblem& problem);
 // the window is kept as 1e-20), and their misfit.
 FitMeasure evaluateCurve(const CurveProblem& problem, const float* param, float initialHead,
                          std::vector<float>& synthetic);
+// The same with the heads in double precision (syntheticHeads above); the
+// other models' measure is the single-precision one.
+FitMeasure evaluateCurve(const CurveProblem& problem, const float* param, float initialHead,
+                         std::vector<double>& synthetic);
