@@ -583,7 +583,9 @@ void fitIntervals(const FitProblem& pr, FitResult& res) {
     }
     const double half = res.quantile * std::sqrt(std::max(0.0, res.cov(i, i)));
     const double v = p.value[i];
-    if (!(half > 0.0) || !std::isfinite(half)) continue;
+    // Heads fitted exactly (noise-free data made by the model) give the
+    // point itself: determined, not undetermined.
+    if (!(half >= 0.0) || !std::isfinite(half)) continue;
     res.intervalLow[i] = float(v / std::pow(10.0, half));
     res.intervalHigh[i] = float(v * std::pow(10.0, half));
     // A range past what a value can hold ("0 TO Inf") is no interval: the

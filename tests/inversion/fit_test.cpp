@@ -206,6 +206,26 @@ TEST_F(FitTest, ABoundIsKeptNotReplaced) {
   modelParams = ModelParameters{};
 }
 
+// Heads the model made at its own parameters, fitted from there: every
+// residual 0, the noise estimated from them 0. Each parameter is then
+// determined to the point, never reported as not determined by the data.
+TEST_F(FitTest, AnExactFitIsDetermined) {
+  FitProblem pr = cooperProblem(kBuiltInTimes, kBuiltInHeads, 0.56f, 3.9e-5f, 0.002f);
+  std::vector<float> own;
+  evaluateCurve(pr, pr.model.param, pr.model.initialHead, own);
+  pr.heads = own;
+  const FitResult r = runFit(pr);
+  ASSERT_EQ(r.error.sumSquares, 0.0);
+  for (int j = 0; j < 2; ++j) {
+    ASSERT_TRUE(r.hasInterval[j]) << j;
+    EXPECT_EQ(r.intervalLow[j], r.param[j]) << j;
+    EXPECT_EQ(r.intervalHigh[j], r.param[j]) << j;
+  }
+  modelParams.modelType = 1;
+  EXPECT_TRUE(boundMessages(r).empty());
+  modelParams = ModelParameters{};
+}
+
 TEST_F(FitTest, AbortKeepsTheStartAndIterationsAreReported) {
   FitProblem pr = cooperProblem(kBuiltInTimes, kBuiltInHeads, 0.56f, 3.9e-5f, 0.002f);
   int polls = 0;
