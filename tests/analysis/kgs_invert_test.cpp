@@ -22,6 +22,7 @@ struct TestWell {
   float top = 0.0f;  // 1: water-table top
   float waterTable = 0.0f, screenTop = 5.0f, screenBase = 7.0f;
   double firstTime = 0.5, timeSpan = 200.0;
+  float anisotropy = 1.0f;  // Kz/Kr
 };
 
 class KgsInvertTest : public ::testing::Test {
@@ -40,7 +41,7 @@ class KgsInvertTest : public ::testing::Test {
     resetInversionState();
   }
 
-  // 25 heads made by the model at Kr, Ss with Kz/Kr = 1 held.
+  // 25 heads made by the model at Kr, Ss with the well's Kz/Kr held.
   static void synthesize(float kr, float ss, const TestWell& g = {}) {
     modelParams.modelType = kKgsModel;
     modelParams.paramCount = 3;
@@ -56,7 +57,7 @@ class KgsInvertTest : public ::testing::Test {
       activeObs.fitTime(k) = float(g.firstTime * std::pow(g.timeSpan, (k - 1) / 24.0));
     activeObs.fitCount = 25;
     start(kr, ss);
-    modelParams.param(3) = 1.0f;
+    modelParams.param(3) = g.anisotropy;
     modelParams.paramFixed(3) = true;
     computeForward();
     for (int k = 1; k <= 25; ++k) activeObs.fitHead(k) = activeObs.fitCalc(k);
@@ -88,20 +89,28 @@ TEST_F(KgsInvertTest, InvertThirtyRecoversFromAFactorOfTenOff) {
 
 // Kz/Kr freed too, starts a factor 10 off in all three (the short version of
 // the battery in bench/kgs_fit_bench.cpp): the fit reaches the heads' own
-// parameters and says CONVERGENCE.
+// parameters and says CONVERGENCE. The 1 m screen under a water table with
+// Kz/Kr 0.1 is the long curved valley of Ss and Kz/Kr that a fit used to
+// creep along for all its 30 iterations.
 TEST_F(KgsInvertTest, AnisotropyFreedToo) {
   const float kr = 1.0e-4f, ss = 1.0e-5f;
-  synthesize(kr, ss);
   struct Start3 { float kr, ss, a; };
-  for (Start3 s : {Start3{10 * kr, ss / 10, 10.0f}, Start3{kr / 10, 10 * ss, 0.1f}}) {
+  struct Case { TestWell well; Start3 start; };
+  const TestWell valley{1.0f, 0.0f, 9.5f, 10.5f, 0.5, 400.0, 0.1f};
+  for (const Case& c : {Case{{}, {10 * kr, ss / 10, 10.0f}}, Case{{}, {kr / 10, 10 * ss, 0.1f}},
+                        Case{valley, {10 * kr, ss / 10, 0.01f}}, Case{valley, {10 * kr, 10 * ss, 1.0f}}}) {
+    resetAll();
+    synthesize(kr, ss, c.well);
+    const Start3 s = c.start;
     start(s.kr, s.ss);
     modelParams.param(3) = s.a;
     modelParams.paramFixed(3) = false;
     runInversion(30, inversionSettings.minImprovement, inversionSettings.targetPercent, false);
+    const float a = c.well.anisotropy;
     EXPECT_EQ(inversionEnd().find(" CONVERGENCE IN"), 0u) << inversionEnd();
-    EXPECT_NEAR(modelParams.param(1), kr, 0.01 * kr) << s.kr;
-    EXPECT_NEAR(modelParams.param(2), ss, 0.1 * ss) << s.kr;
-    EXPECT_NEAR(modelParams.param(3), 1.0f, 0.1f) << s.kr;
+    EXPECT_NEAR(modelParams.param(1), kr, 0.01 * kr) << s.kr << " " << a;
+    EXPECT_NEAR(modelParams.param(2), ss, 0.1 * ss) << s.kr << " " << a;
+    EXPECT_NEAR(modelParams.param(3), a, 0.1f * a) << s.kr << " " << a;
   }
 }
 
