@@ -410,8 +410,9 @@ class Fitter {
       for (int x = 0; x < k; ++x) d[x] = sign * t * vec[x];
       Point q = moved(base, d);
       FitMeasure qe = evaluatePoint(pr_, q, heads);
-      if (residualsAt(heads)) {
-        // Back to the floor: the stiff directions' Gauss-Newton step.
+      // Back to the floor: the stiff directions' Gauss-Newton step, again
+      // from where it lands while that improves.
+      for (int c = 0; c < kFloorSteps && residualsAt(heads); ++c) {
         projected(b);
         for (int x = 0; x < k; ++x) d[x] = 0.0;
         for (int y = 1; y < k; ++y)
@@ -419,11 +420,10 @@ class Fitter {
         std::vector<double> back;
         const Point onFloor = moved(q, d);
         const FitMeasure fe = evaluatePoint(pr_, onFloor, back);
-        if (fe.rms() < qe.rms()) {
-          q = onFloor;
-          qe = fe;
-          heads.swap(back);
-        }
+        if (!(fe.rms() < qe.rms())) break;
+        q = onFloor;
+        qe = fe;
+        heads.swap(back);
       }
       if (!(qe.rms() < e.rms())) break;
       p = q;
@@ -485,6 +485,8 @@ class Fitter {
   // On the floor: the Gauss-Newton step across the valley below this (in
   // log10), and below this part of the step along it.
   static constexpr double kFloor = 0.01;
+  // Gauss-Newton steps back to the floor after each step along it.
+  static constexpr int kFloorSteps = 2;
   const FitProblem& pr_;
   FitResult& res_;
   double lastA_[kFitSlots * kFitSlots] = {};
