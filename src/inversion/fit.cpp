@@ -338,9 +338,13 @@ class Fitter {
   // same sensitivities) puts it back. Walked from p, doubling, while that
   // improves the fit, where the fit is on the floor (not still falling into
   // the valley, where that direction may lead away): the iteration from
-  // before to p crept along it, or Gauss-Newton has little left to change
-  // across it. p becomes the best point met.
-  void walkValley(const Point& before, Point& p, FitMeasure& e, std::vector<double>& synthetic, bool& abort) {
+  // before to p gained little and crept along it, or Gauss-Newton has little
+  // left to change across it. p becomes the best point met.
+  void walkValley(const Point& before, double beforeRms, Point& p, FitMeasure& e, std::vector<double>& synthetic,
+                  bool& abort) {
+    // Only where the iteration's own step gained little: a fit still
+    // falling fast needs no walk, and a long one may lead it away.
+    if (!(e.rms() > beforeRms / kCreepGain)) return;
     const int m = rows(), nc = slots_.n;
     int col[kFitSlots], k = 0;
     for (int c = 0; c < nc; ++c)
@@ -482,6 +486,8 @@ class Fitter {
   // The cosine between the iteration's step and the valley's direction
   // above which the fit creeps along the floor.
   static constexpr double kCreep = 0.9;
+  // An iteration that lowered the RMS by less than this factor crept.
+  static constexpr double kCreepGain = 2.0;
   // On the floor: the Gauss-Newton step across the valley below this (in
   // log10), and below this part of the step along it.
   static constexpr double kFloor = 0.01;
@@ -620,9 +626,10 @@ FitResult runFit(const FitProblem& pr, const FitIterationDone& iterationDone) {
   res.stop = FitStop::Exhausted;
   for (int it = 1; it <= pr.maxIterations; ++it) {
     const Point before = p;
+    const double beforeRms = e.rms();
     bool abort = false;
     const bool adjusted = fitter.iterate(p, e, synthetic, abort);
-    if (adjusted && !abort && pr.model.modelType == kKgsModel) fitter.walkValley(before, p, e, synthetic, abort);
+    if (adjusted && !abort && pr.model.modelType == kKgsModel) fitter.walkValley(before, beforeRms, p, e, synthetic, abort);
     // Model 5: creeping along a curved valley of Ss and Kz/Kr, each step a
     // few per cent of the way. Where a step improved the fit, go on in its
     // direction, doubling, while that improves it more.
