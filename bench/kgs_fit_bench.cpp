@@ -47,7 +47,8 @@ using LogPoint = std::array<double, 3>;
 double misfitAt(const FitProblem& pr, const LogPoint& x) {
   float param[kMaxParams];
   std::copy_n(pr.model.param, kMaxParams, param);
-  for (std::size_t j = 0; j < 3; ++j) param[j] = std::clamp(float(std::pow(10.0, x[j])), pr.low[j], pr.high[j]);
+  for (std::size_t j = 0; j < 3; ++j)
+    param[j] = std::clamp(float(std::pow(10.0, x[j])), pr.low[j], pr.high[j]);
   std::vector<double> heads;
   return evaluateCurve(pr, param, pr.model.initialHead, heads).rms();
 }

@@ -340,8 +340,8 @@ class Fitter {
   // the valley, where that direction may lead away): the iteration from
   // before to p gained little and crept along it, or Gauss-Newton has little
   // left to change across it. p becomes the best point met.
-  void walkValley(const Point& before, double beforeRms, Point& p, FitMeasure& e, std::vector<double>& synthetic,
-                  bool& abort) {
+  void walkValley(const Point& before, double beforeRms, Point& p, FitMeasure& e,
+                  std::vector<double>& synthetic, bool& abort) {
     // Only where the iteration's own step gained little: a fit still
     // falling fast needs no walk, and a long one may lead it away.
     if (!(e.rms() > beforeRms / kCreepGain)) return;
@@ -360,7 +360,8 @@ class Fitter {
     auto residualsAt = [&](const std::vector<double>& s) {
       for (int i = 0; i < m; ++i) {
         const int row = rows_[std::size_t(i)];
-        r[std::size_t(i)] = headMeasure(pr_, pr_.heads[std::size_t(row)]) - headMeasure(pr_, s[std::size_t(row)]);
+        r[std::size_t(i)] =
+            headMeasure(pr_, pr_.heads[std::size_t(row)]) - headMeasure(pr_, s[std::size_t(row)]);
         if (!std::isfinite(r[std::size_t(i)])) return false;
       }
       return true;
@@ -629,7 +630,8 @@ FitResult runFit(const FitProblem& pr, const FitIterationDone& iterationDone) {
     const double beforeRms = e.rms();
     bool abort = false;
     const bool adjusted = fitter.iterate(p, e, synthetic, abort);
-    if (adjusted && !abort && pr.model.modelType == kKgsModel) fitter.walkValley(before, beforeRms, p, e, synthetic, abort);
+    if (adjusted && !abort && pr.model.modelType == kKgsModel)
+      fitter.walkValley(before, beforeRms, p, e, synthetic, abort);
     // Model 5: creeping along a curved valley of Ss and Kz/Kr, each step a
     // few per cent of the way. Where a step improved the fit, go on in its
     // direction, doubling, while that improves it more.

@@ -234,7 +234,8 @@ ModelSetup setupWith(const CurveProblem& pr, const float* param, float initialHe
 // The heads (T float or double) and their measure; the single-precision
 // measure as it always was.
 template <typename T>
-FitMeasure measureCurve(const CurveProblem& pr, const float* param, float initialHead, std::vector<T>& synthetic) {
+FitMeasure measureCurve(const CurveProblem& pr, const float* param, float initialHead,
+                        std::vector<T>& synthetic) {
   const int n = int(std::min(pr.times.size(), pr.heads.size()));
   synthetic.assign(std::size_t(n), T(0));
   struct {
@@ -303,11 +304,13 @@ FitMeasure measureCurve(const CurveProblem& pr, const float* param, float initia
 
 }  // namespace
 
-FitMeasure evaluateCurve(const CurveProblem& pr, const float* param, float initialHead, std::vector<float>& synthetic) {
+FitMeasure evaluateCurve(const CurveProblem& pr, const float* param, float initialHead,
+                         std::vector<float>& synthetic) {
   return measureCurve(pr, param, initialHead, synthetic);
 }
 
-FitMeasure evaluateCurve(const CurveProblem& pr, const float* param, float initialHead, std::vector<double>& synthetic) {
+FitMeasure evaluateCurve(const CurveProblem& pr, const float* param, float initialHead,
+                         std::vector<double>& synthetic) {
   if (pr.model.modelType == kKgsModel) return measureCurve(pr, param, initialHead, synthetic);
   std::vector<float> heads;
   const FitMeasure e = measureCurve(pr, param, initialHead, heads);
