@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum Layout { kElapsedAndDate, kDateTimeOnly, kSemicolonDateAndTime };
+enum Layout { kElapsedAndDate, kDateTimeOnly, kSemicolonDateAndTime, kUnknownWords };
 
 // Rows every half second; static level 14.2 ft with a millimetre of noise,
 // then a 1.8 ft slug that recovers over a day.
@@ -35,7 +35,9 @@ fs::path generate(Layout layout, long rows) {
   const char* header[] = {
       "\"Date Time\",\"Elapsed Time (s)\",\"Level (ft)\",\"Temperature (C)\",\"Conductivity (uS/cm)\"\n",
       "\"Date and Time\",\"Depth (ft)\",\"Temperature (C)\",\"Battery (%)\",\"Conductivity (uS/cm)\"\n",
-      "Date;Time;Level (ft);Temperature (C);Conductivity (uS/cm)\n"};
+      "Date;Time;Level (ft);Temperature (C);Conductivity (uS/cm)\n",
+      // Names the reader does not know: the level is found by a pass of its own.
+      "Zeit,Messwert,Spannung,Leitwert,Temperatur (C)\n"};
   std::fputs(header[layout], f);
   const long start = rows / 10;
   const std::time_t t0 = 1773396000;  // 2026-03-13 10:00:00 UTC
@@ -60,6 +62,9 @@ fs::path generate(Layout layout, long rows) {
                         tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour % 12 ? tm.tm_hour % 12 : 12,
                         tm.tm_min, tm.tm_sec, tenth, tm.tm_hour < 12 ? "AM" : "PM", level, temp, 98,
                         512.0 + (i % 13));
+    else if (layout == kUnknownWords)
+      n = std::snprintf(line, sizeof line, "%.1f,%.5f,%.2f,%.3f,%.3f\n", i * 0.5, level, 12.6 - i * 1e-7,
+                        512.0 + (i % 13), temp);
     else
       n = std::snprintf(line, sizeof line, "%02d.%02d.%04d;%02d:%02d:%02d,%d;%.5f;%.3f;%.3f\n", tm.tm_mday,
                         tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, tenth, level, temp,
@@ -105,7 +110,7 @@ void readLogger(benchmark::State& state, Layout layout) {
     std::string head(64 << 10, '\0');
     head.resize(std::size_t(std::max<ssize_t>(::pread(fd, head.data(), head.size(), 0), 0)));
     logger::Layout L;
-    if (!logger::detectLayout(head, false, L) || !L.unclear.empty()) {
+    if (!logger::detectLayout(head, false, L) || !L.unclear.empty() || (L.levelCol < 0 && L.levelChoices.empty())) {
       state.SkipWithError("layout not recognised");
       ::close(fd);
       return;
@@ -115,6 +120,10 @@ void readLogger(benchmark::State& state, Layout layout) {
     std::string fault;
     long line;
     bool stopped;
+    if (!logger::settleColumns(src, L, {}, stopped) || !L.unclear.empty()) {
+      state.SkipWithError("level column not settled");
+      return;
+    }
     if (!logger::survey(src, L, target, t, {}, fault, line, stopped) ||
         !logger::analyse(src, L, target, logger::Choice{}, 60, t, {}, fault, stopped)) {
       state.SkipWithError(fault.c_str());
@@ -136,12 +145,14 @@ void readLogger(benchmark::State& state, Layout layout) {
 void BM_ReadElapsedAndDate(benchmark::State& s) { readLogger(s, kElapsedAndDate); }
 void BM_ReadDateTimeOnly(benchmark::State& s) { readLogger(s, kDateTimeOnly); }
 void BM_ReadSemicolonDateAndTime(benchmark::State& s) { readLogger(s, kSemicolonDateAndTime); }
+void BM_ReadUnknownWords(benchmark::State& s) { readLogger(s, kUnknownWords); }
 
 // A quarter and the whole million: the time grows with the file, the
 // memory does not.
 BENCHMARK(BM_ReadElapsedAndDate)->Arg(250000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadDateTimeOnly)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadSemicolonDateAndTime)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadUnknownWords)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The generated files go when the run ends.
 struct Cleanup {

@@ -1133,6 +1133,11 @@ struct Scanner {
   bool failed = false;
   bool tooLong = false;  // a line longer than a piece can hold
   mutable bool wantDate = false;  // read the date column beside an elapsed time too
+  // A date beside its clock column stays the same for a day of rows: the
+  // last one read, kept.
+  mutable std::string lastDate{};
+  mutable double lastDateSeconds = 0;
+  mutable bool lastDateRead = false;
 
   bool parse(const char* b, const char* e, Reading& r) const {
     fields::Cursor c(std::string_view(b, std::size_t(e - b)), L.delimiter);
@@ -1145,9 +1150,17 @@ struct Scanner {
         if (L.serialDays) {
           haveTime = fields::readNumber(f, L.decimalComma, r.time);
           r.time = (r.time - 25569.0) * 86400.0;  // 1970-01-01 is day 25569
+        } else if (L.dated && L.clockCol >= 0 && f == std::string_view(lastDate)) {
+          r.time = lastDateSeconds;
+          haveTime = lastDateRead;
         } else if (L.dated) {
           bool withClock;
           haveTime = fields::readDateTime(f, r.time, withClock, L.dayFirst);
+          if (L.clockCol >= 0) {
+            lastDate.assign(f);
+            lastDateSeconds = r.time;
+            lastDateRead = haveTime;
+          }
         } else {
           bool colon;
           haveTime = fields::readElapsed(f, L.decimalComma, r.time, colon);
