@@ -354,8 +354,11 @@ class Fitter {
     for (int y = 0; y < k; ++y)
       for (int x = 0; x < k; ++x) a[y * k + x] = lastA_[col[y] * nc + col[x]];
     symmetricEigen(a, k, value, vec);
-    // A valley only where one direction is far weaker than the strongest.
+    // A valley only where some directions are far weaker than the
+    // strongest: those span its floor, the others cross it.
     if (!(value[0] > 0.0) || !(value[0] < kValley * value[k - 1])) return;
+    int weak = 1;
+    while (weak < k - 1 && value[weak] < kValley * value[k - 1]) ++weak;
     std::vector<double> r(static_cast<std::size_t>(m));
     auto residualsAt = [&](const std::vector<double>& s) {
       for (int i = 0; i < m; ++i) {
@@ -375,6 +378,12 @@ class Fitter {
         for (int x = 0; x < k; ++x) b[y] += vec[y * k + x] * jr[x];
       }
     };
+    // The Gauss-Newton step over the eigenvectors first..last-1, per column.
+    auto newtonPart = [&](const double* b, int first, int last, double* d) {
+      for (int x = 0; x < k; ++x) d[x] = 0.0;
+      for (int y = first; y < last; ++y)
+        for (int x = 0; x < k; ++x) d[x] += b[y] / value[y] * vec[y * k + x];
+    };
     auto moved = [&](const Point& from, const double* d) {  // d in log10, per column
       Point q = from;
       for (int x = 0; x < k; ++x) {
@@ -386,42 +395,50 @@ class Fitter {
       return q;
     };
     if (!residualsAt(synthetic)) return;
-    double b[kFitSlots];
+    double b[kFitSlots], w[kFitSlots], d[kFitSlots];
     projected(b);
-    // Downhill along the weakest direction: the sign of its gradient.
-    const double sign = b[0] > 0.0 ? 1.0 : -1.0;
-    if (b[0] == 0.0) return;
+    // Downhill along the floor: the Gauss-Newton step's part in it, as a
+    // unit direction.
+    newtonPart(b, 0, weak, w);
+    double floorStep = 0.0;
+    for (int x = 0; x < k; ++x) floorStep += w[x] * w[x];
+    floorStep = std::sqrt(floorStep);
+    if (!(floorStep > 0.0) || !std::isfinite(floorStep)) return;
+    for (int x = 0; x < k; ++x) w[x] /= floorStep;
     double along = 0.0, length = 0.0;
     for (int x = 0; x < k; ++x) {
       const int j = slots_.slot[col[x]];
       if (!(before.value[j] > 0.0f) || !(p.value[j] > 0.0f)) return;
-      const double d = std::log10(double(p.value[j]) / double(before.value[j]));
-      along += d * vec[x];
-      length += d * d;
+      const double step = std::log10(double(p.value[j]) / double(before.value[j]));
+      along += step * w[x];
+      length += step * step;
     }
     // Or the fit stands on the floor: what Gauss-Newton would still change
     // across the valley is a small part of what it would change along it.
+    newtonPart(b, weak, k, d);
     double across = 0.0;
-    for (int y = 1; y < k; ++y) across = std::max(across, std::fabs(b[y] / value[y]));
-    const bool creeping = sign * along > kCreep * std::sqrt(length);
-    const bool onFloor = across < kFloor && across < kFloor * std::fabs(b[0] / value[0]);
+    for (int x = 0; x < k; ++x) across = std::max(across, std::fabs(d[x]));
+    const bool creeping = along > kCreep * std::sqrt(length);
+    const bool onFloor = across < kFloor && across < kFloor * floorStep;
     if (!creeping && !onFloor) return;
     const Point base = p;
     std::vector<double> heads;
     for (double t = 0.01; t < 3.0 && !abort; t *= 2.0) {
       abort = pr_.abortRequested && pr_.abortRequested();
       if (abort) break;
-      double d[kFitSlots];
-      for (int x = 0; x < k; ++x) d[x] = sign * t * vec[x];
+      for (int x = 0; x < k; ++x) d[x] = t * w[x];
       Point q = moved(base, d);
       FitMeasure qe = evaluatePoint(pr_, q, heads);
-      // Back to the floor: the stiff directions' Gauss-Newton step, again
-      // from where it lands while that improves.
+      // Back to the floor: the Gauss-Newton step across it (no longer than
+      // the step along), again from where it lands while that improves.
       for (int c = 0; c < kFloorSteps && residualsAt(heads); ++c) {
         projected(b);
-        for (int x = 0; x < k; ++x) d[x] = 0.0;
-        for (int y = 1; y < k; ++y)
-          for (int x = 0; x < k; ++x) d[x] += b[y] / value[y] * vec[y * k + x];
+        newtonPart(b, weak, k, d);
+        double longest = 0.0;
+        for (int x = 0; x < k; ++x) longest = std::max(longest, std::fabs(d[x]));
+        if (!std::isfinite(longest)) break;
+        if (longest > t)
+          for (int x = 0; x < k; ++x) d[x] *= t / longest;
         std::vector<double> back;
         const Point onFloor = moved(q, d);
         const FitMeasure fe = evaluatePoint(pr_, onFloor, back);
