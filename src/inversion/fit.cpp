@@ -574,16 +574,30 @@ void fitIntervals(const FitProblem& pr, FitResult& res) {
   }
   const int dof = e.count - k;
   if (k == 0 || dof < 1) return;
-  double a[kFitSlots * 2 * kFitSlots] = {};
+  // J'J scaled to a unit diagonal: a parameter the heads barely feel keeps
+  // its (large) variance instead of stopping the solver on a small pivot.
+  double a[kFitSlots * 2 * kFitSlots] = {}, norm[kFitSlots] = {};
+  for (int x = 0; x < k; ++x) {
+    double sum = 0.0;
+    for (int i = 0; i < m; ++i) sum += f.Jat(i, col[x]) * f.Jat(i, col[x]);
+    norm[x] = std::sqrt(sum);
+  }
   for (int x = 0; x < k; ++x) {
     for (int y = 0; y < k; ++y) {
       double sum = 0.0;
       for (int i = 0; i < m; ++i) sum += f.Jat(i, col[x]) * f.Jat(i, col[y]);
-      a[y * k + x] = sum;
+      a[y * k + x] = sum / (norm[x] * norm[y]);
     }
     a[k * k + x * k + x] = 1.0;
   }
-  if (!solveInPlace(a, k, k)) return;
+  if (!solveInPlace(a, k, k)) {
+    // Parameters the heads cannot tell apart: none has an interval, and the
+    // closing lines say so.
+    res.dof = dof;
+    return;
+  }
+  for (int x = 0; x < k; ++x)
+    for (int y = 0; y < k; ++y) a[k * k + y * k + x] /= norm[x] * norm[y];
   // With a given reading noise the weighted residuals have unit variance:
   // (J'J)^-1 is the covariance as it stands. Otherwise the noise is
   // estimated from the residuals, s^2 = sum r^2 / dof.

@@ -114,6 +114,27 @@ TEST_F(KgsInvertTest, AnisotropyFreedToo) {
   }
 }
 
+// Heads with 1 % of noise on them: the 2 m screen's heads fix Kz/Kr within
+// a decade, a screen through all but the top 0.5 m of a confined aquifer
+// hardly feels it (its normal equations once stopped on a small pivot and
+// gave no interval and no word), and INVERT's closing lines say so.
+TEST_F(KgsInvertTest, AnAnisotropyTheHeadsHardlyFeelIsNamed) {
+  const float kr = 1.0e-4f, ss = 1.0e-5f;
+  for (bool deep : {false, true}) {
+    resetAll();
+    TestWell well;
+    if (deep) well.screenTop = 0.5f, well.screenBase = 20.0f;
+    synthesize(kr, ss, well);
+    for (int k = 1; k <= 25; ++k) activeObs.fitHead(k) *= 1.0f + 0.01f * float(std::sin(2.3 * k));
+    start(kr, ss);
+    modelParams.paramFixed(3) = false;
+    runInversion(30, inversionSettings.minImprovement, inversionSettings.targetPercent, false);
+    const bool named = inversionEnd().find("ANISOTROPY Kz/Kr NOT DETERMINED BY THE DATA") != std::string::npos;
+    EXPECT_EQ(named, deep) << inversionEnd();
+    EXPECT_EQ(inversionEnd().find("CONDUCTIVITY Kr NOT DETERMINED"), std::string::npos) << inversionEnd();
+  }
+}
+
 // A water-table top with a start ten times too permeable: the late heads of
 // the start are below what the Laplace inversion resolves, no trial step
 // improves the misfit, and INVERT must not call the standstill a fit.
