@@ -503,7 +503,9 @@ void levelByContent(Layout& L, const Rows& rows) {
   for (int i = 0; i < int(L.header.size()); ++i) {
     if (i == L.timeCol || i == L.clockCol || i == L.msCol || i == L.dateCol) continue;
     const std::string& name = L.header[std::size_t(i)];
-    if (excludedName(upperCase(trim(name))) || rowNumberName(name) || otherUnit(name)) continue;
+    if (excludedName(upperCase(trim(name))) || rowNumberName(name) || otherUnit(name) ||
+        timeRole(name) != TimeRole::None)
+      continue;
     if (!columnNumbers(rows, i, L.decimalComma, v) || evenSteps(v) || serialDayContent(rows, i, L.decimalComma))
       continue;
     choices.push_back(i);
