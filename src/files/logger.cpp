@@ -836,10 +836,11 @@ Shape shapeOf(const std::string& line) {
   return s;
 }
 
-// Rows split alike: the same delimiter and cells, an empty cell like any.
+// Rows split alike: the same delimiter and cells, an empty or missing cell
+// like any (a logger's event columns are filled in a few rows only).
 bool alike(const Shape& a, const Shape& b) {
-  if (a.delimiter != b.delimiter || a.cells.size() != b.cells.size()) return false;
-  for (std::size_t i = 0; i < a.cells.size(); ++i)
+  if (a.delimiter != b.delimiter) return false;
+  for (std::size_t i = 0; i < std::min(a.cells.size(), b.cells.size()); ++i)
     if (a.cells[i] != b.cells[i] && a.cells[i] != Cell::Empty && b.cells[i] != Cell::Empty) return false;
   return true;
 }
@@ -947,7 +948,8 @@ bool detectLayout(const std::string& text, bool wholeText, Layout& out) {
   // Rows with nothing before them but notes of "#" or "=": plain columns.
   if (first == n || first == 0 || keyed[first - 1] || shapes[first - 1].row) return false;
   const char d = shapes[first].delimiter;
-  const std::size_t width = shapes[first].cells.size();
+  std::size_t width = 0;
+  for (std::size_t k = first; k < first + run[first]; ++k) width = std::max(width, shapes[k].cells.size());
   std::size_t headerAt = first - 1, unitsAt = n;
   if (first >= 2 && !keyed[first - 2] && !shapes[first - 2].row &&
       unitsLine(splitLine(lines[content[first - 1]], d), width)) {
@@ -977,9 +979,11 @@ bool detectLayout(const std::string& text, bool wholeText, Layout& out) {
     timeName = timeName || timeRole(nm) != TimeRole::None;
     wordRoles = wordRoles || timeRole(nm) != TimeRole::None || levelRank(nm, k) >= 0;
   }
-  // A note just above the rows is no header: its cells do not fit them
-  // (a header of time words is taken as it is, as it always was).
-  if (names.empty() || (names.size() != width && (!timeName || trim(headerLine)[0] == '#'))) return false;
+  // A note just above the rows is no header: its cells do not fit them (a
+  // header may name more columns than the rows fill, but for blanks; one
+  // of time words is taken as it is, as it always was).
+  bool fits = names.size() == width || (d != ' ' && names.size() > width);
+  if (names.empty() || (!fits && (!timeName || trim(headerLine)[0] == '#'))) return false;
   if (plainHeader(names)) return false;
 
   Notes notes;

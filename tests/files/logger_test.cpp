@@ -278,6 +278,11 @@ TEST(LoggerLayout, HeadersFoundByTheirShape) {
        "Plot Title: 20512345\n#\tDate Time, GMT-05:00\tAbs Pres, kPa (LGR S/N: 20512345)\tTemp, \xC2\xB0""C\n" +
            rows("7\t03/13/26 10:00:%02d AM\t%.3f\t11.8\n"),
        true, 2, 1, -1, 2, "date", "kPa"},
+      {"event columns filled in the first row only",
+       "\"Plot Title: 20512345\"\n\"#\",\"Date Time, GMT-05:00\",\"Abs Pres, kPa (LGR S/N: 20512345)\",\"Temp, "
+       "\xC2\xB0""C\",\"Coupler Attached\",\"End Of File\"\n1,03/13/26 09:59:59 AM,5.120,11.8,Logged,\n" +
+           rows("7,03/13/26 10:00:%02d AM,%.3f,11.8,,\n"),
+       true, 2, 1, -1, 2, "date", "kPa"},
       {"plain heads under names that say nothing", "x y\n1 0.5\n2 0.25\n3 0.125\n4 0.0625\n5 0.03\n", false, 0, -1, -1,
        -1, "", ""},
       {"plain columns with nothing above them", rows("%d %.3f\n"), false, 0, -1, -1, -1, "", ""},
