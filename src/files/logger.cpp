@@ -142,9 +142,12 @@ bool excludedName(const std::string& n) {
   return false;
 }
 
+bool otherUnit(const std::string& name);
+
 TimeRole timeRole(const std::string& raw) {
   std::string n = upperCase(trim(raw));
-  if (temperatureName(n)) return TimeRole::None;
+  // "T [°C]" is a temperature, whatever its letter says.
+  if (temperatureName(n) || otherUnit(raw)) return TimeRole::None;
   if (has(n, "ELAPSED") || n == "ET" || n.rfind("ET ", 0) == 0 || n.rfind("ET(", 0) == 0)
     return TimeRole::Elapsed;
   if (has(n, "DATE") || has(n, "TIMESTAMP") || has(n, "STAMP")) return TimeRole::Dated;
@@ -479,6 +482,17 @@ void levelUnitOf(Layout& L, bool pressure) {
   }
 }
 
+// A clock goes on: numbers that never fall and end above where they began
+// (one row tells nothing). A constant column under a time's name is not
+// the time.
+bool risingNumbers(const Rows& rows, int col, bool comma) {
+  std::vector<double> v;
+  if (!columnNumbers(rows, col, comma, v)) return false;
+  for (std::size_t i = 1; i < v.size(); ++i)
+    if (v[i] < v[i - 1]) return false;
+  return v.size() < 2 || v.back() > v.front();
+}
+
 constexpr std::size_t kMostChoices = 16;
 
 // A unit of what is never a level: a temperature, a conductivity, volts,
@@ -563,6 +577,7 @@ void recognise(Layout& L, const std::string& notesUnit, const Rows& sample) {
       if (serialCol < 0) serialCol = i;
       continue;
     }
+    if (content == TimeRole::Elapsed && role != TimeRole::Dated && !risingNumbers(rows, i, L.decimalComma)) continue;
     if (content == TimeRole::Elapsed && role != TimeRole::Dated) {
       // A column named elapsed comes before one merely named time.
       if (role == TimeRole::Elapsed && !elapsedNamed) {

@@ -283,6 +283,10 @@ TEST(LoggerLayout, HeadersFoundByTheirShape) {
        "\xC2\xB0""C\",\"Coupler Attached\",\"End Of File\"\n1,03/13/26 09:59:59 AM,5.120,11.8,Logged,\n" +
            rows("7,03/13/26 10:00:%02d AM,%.3f,11.8,,\n"),
        true, 2, 1, -1, 2, "date", "kPa"},
+      {"a temperature named by its letter and unit beside the time",
+       "Time,Level [m],T [\xC2\xB0""C]\n" + rows("%d,%.3f,12.1\n"), true, 1, 0, -1, 1, "", "m"},
+      {"a constant column named like a time", "Time,Level [m],T\n" + rows("%d,%.3f,12.1\n"), true, 1, 0, -1, 1, "",
+       "m"},
       {"plain heads under names that say nothing", "x y\n1 0.5\n2 0.25\n3 0.125\n4 0.0625\n5 0.03\n", false, 0, -1, -1,
        -1, "", ""},
       {"plain columns with nothing above them", rows("%d %.3f\n"), false, 0, -1, -1, -1, "", ""},
