@@ -937,6 +937,10 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
   int timeCol = -1, headCol = -1;
   bool haveHeader = false, plainHeader = false, blankHeader = false;
   std::size_t headerWidth = 0;
+  // Units the header gives its time and head ("Elapsed time (min)",
+  // "Head (cm)"): the columns are in those, not in the curve units.
+  double timeFactor = 1, headFactor = 1;
+  std::string timeShown, headShown;
 
   std::string raw;
   int lineNo = 0;
@@ -1027,6 +1031,20 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
         plainHeader = t == 0 && h == 1 && (f.size() == 2 || upperCase(f[2]).find("MASK") != std::string::npos);
         blankHeader = fields::delimiterOf(line) == ' ';
         headerWidth = f.size();
+        // Split at blanks, a unit in brackets is a word of its own.
+        auto cell = [&](int c) {
+          std::string n = f[std::size_t(c)];
+          if (blankHeader && std::size_t(c) + 1 < f.size() && (f[std::size_t(c) + 1][0] == '(' || f[std::size_t(c) + 1][0] == '['))
+            n += " " + f[std::size_t(c) + 1];
+          return n;
+        };
+        const logger::Target target = targetOf(base.units);
+        double s = 0, m = 0;
+        timeFactor = headFactor = 1;
+        timeShown.clear();
+        headShown.clear();
+        if (logger::nameUnit(cell(t), true, s, timeShown)) timeFactor = s / target.curveTimeSeconds;
+        if (logger::nameUnit(cell(h), false, m, headShown)) headFactor = m / target.curveLengthMetres;
       }
       continue;  // a header line
     }
@@ -1054,6 +1072,19 @@ AsciiRead parseDataSet(const std::string& text, const DataSetImage& base, DataSe
     return fail(0, "NO LINES OF TIME AND HEAD FOUND");
   }
 
+  if (timeFactor != 1 || headFactor != 1) {
+    for (Row& row : obsRows) {
+      row.time = float(row.time * timeFactor);
+      row.head = float(row.head * headFactor);
+      row.calc = float(row.calc * headFactor);
+    }
+    std::string said;
+    if (timeFactor != 1) said = "TIMES IN " + upperCase(timeShown);
+    if (headFactor != 1) said += (said.empty() ? "HEADS IN " : " AND HEADS IN ") + upperCase(headShown);
+    r.notes.push_back("THE HEADER GIVES " + said + ": CONVERTED TO " +
+                      upperCase(timeUnitWord(base.units.curveTimeUnit)) + " AND " +
+                      upperCase(lengthWord(base.units.curveDistanceUnit)));
+  }
   r.found = int(obsRows.size());
   bool thinned = false;
   if (!keyed) {

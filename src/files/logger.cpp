@@ -387,6 +387,16 @@ bool hasTimeUnit(const std::string& name, double& seconds, std::string& shown) {
   return false;
 }
 
+}  // namespace
+
+bool nameUnit(const std::string& name, bool time, double& factor, std::string& shown) {
+  for (const std::string& u : unitTexts(name))
+    if (time ? timeUnitSeconds(u, factor, shown) : levelUnitMetres(u, factor, shown)) return true;
+  return false;
+}
+
+namespace {
+
 // The time of a header whose words name none: a column with a time unit,
 // else dates and times, a date and a clock, spreadsheet days, clock times,
 // and last rising numbers (the row numbers after any other).

@@ -116,6 +116,9 @@ std::string chooseColumns(Layout& layout, int timeCol, const std::string& timeUn
 // Unit words and factors the reader knows; false for an unknown word.
 bool timeUnitSeconds(const std::string& word, double& seconds, std::string& shown);
 bool levelUnitMetres(const std::string& word, double& metres, std::string& shown);
+// The unit a column's name carries (in brackets, after a comma, its last
+// word): seconds for a time, metres for a level; false when it names none.
+bool nameUnit(const std::string& name, bool time, double& factor, std::string& shown);
 
 // The units of the data set the points go into.
 struct Target {

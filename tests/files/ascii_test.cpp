@@ -168,6 +168,31 @@ TEST_F(AsciiTest, HeaderLinesOverTheColumns) {
   }
 }
 
+// A header that gives its columns' units: times and heads come in the
+// curve units (here seconds and metres), and the read says so.
+TEST_F(AsciiTest, HeaderUnitsAreConverted) {
+  struct Case {
+    const char* text;
+    float time2, head1;
+  } cases[] = {
+      {"Elapsed time (min)\tHead (cm)\n1\t50\n2\t40\n", 120.0f, 0.5f},
+      {"Time (min)  Head (ft)\n1 1\n2 0.8\n", 120.0f, 0.3048f},
+      {"time [h],head [mm]\n1,500\n2,400\n", 7200.0f, 0.5f},
+      {"Time (s)  Head (m)\n1 0.5\n2 0.4\n", 2.0f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    DataSetImage out;
+    AsciiRead r = parseDataSet(c.text, currentDataSet(), out);
+    ASSERT_TRUE(r.ok) << c.text << r.fault;
+    ASSERT_EQ(out.obs.obsCount, 2) << c.text;
+    EXPECT_FLOAT_EQ(out.obs.obsTime(2), c.time2) << c.text;
+    EXPECT_FLOAT_EQ(out.obs.obsHead(1), c.head1) << c.text;
+    bool said = false;
+    for (const std::string& n : r.notes) said = said || n.find("THE HEADER GIVES") != std::string::npos;
+    EXPECT_EQ(said, c.time2 != 2.0f) << c.text;
+  }
+}
+
 // More rows than the table holds, none with a positive time: the data set
 // in memory stays.
 TEST_F(AsciiTest, NoPositiveTimeAmongManyRowsChangesNothing) {
