@@ -507,14 +507,18 @@ constexpr std::size_t kMostChoices = 16;
 
 // A unit of what is never a level: a temperature, a conductivity, volts,
 // a share.
+bool otherUnitWord(const std::string& raw) {
+  std::string u = lowerCase(trim(raw));
+  if (u.rfind("\xC2\xB0", 0) == 0) u = "deg" + u.substr(2);
+  for (const char* w : {"degc", "degf", "deg c", "deg f", "c", "f", "k", "%", "v", "mv", "us/cm", "\xC2\xB5s/cm",
+                        "ms/cm", "s/m", "ppm", "mg/l", "ph", "ntu", "psu"})
+    if (u == w) return true;
+  return false;
+}
+
 bool otherUnit(const std::string& name) {
-  for (const std::string& raw : unitTexts(name)) {
-    std::string u = lowerCase(trim(raw));
-    if (u.rfind("\xC2\xB0", 0) == 0) u = "deg" + u.substr(2);
-    for (const char* w : {"degc", "degf", "deg c", "deg f", "c", "f", "k", "%", "v", "mv", "us/cm", "\xC2\xB5s/cm",
-                          "ms/cm", "s/m", "ppm", "mg/l", "ph", "ntu", "psu"})
-      if (u == w) return true;
-  }
+  for (const std::string& raw : unitTexts(name))
+    if (otherUnitWord(raw)) return true;
   return false;
 }
 
@@ -897,19 +901,30 @@ std::vector<std::string> namesOf(const std::string& line, char d, std::size_t wi
   return names;
 }
 
-// A line of units under the names (",s,m,C"): no values, a known unit.
+// A date's or a clock's pattern in a units line: "yyyy-mm-dd", "hh:mm:ss".
+bool datePattern(const std::string& u) {
+  std::string l = lowerCase(u);
+  return l == "date" || l == "time" ||
+         (l.find_first_not_of("ymdhs:/.- ") == std::string::npos && l.find_first_of("ymdhs") != std::string::npos);
+}
+
+// A line of units under the names (",s,m,C"): no values, a known unit,
+// and nothing but units in its cells ("Date and Time,Seconds,Depth (ft)"
+// names columns, though "Seconds" is a unit).
 bool unitsLine(const std::vector<std::string>& units, std::size_t width) {
   bool known = false;
   for (const std::string& u : units) {
     double v, m;
     bool colon, clock;
     std::string shown;
-    if (u.empty()) continue;
+    if (trim(u).empty()) continue;
     if (elapsed(u.data(), u.data() + u.size(), true, v, colon) || dateTime(u.data(), u.data() + u.size(), v, clock))
       return false;
     std::string bare = trim(u);
     if (bare.size() > 2 && (bare.front() == '(' || bare.front() == '[')) bare = bare.substr(1, bare.size() - 2);
-    known = known || timeUnitSeconds(bare, v, shown) || levelUnitMetres(bare, m, shown);
+    const bool unit = timeUnitSeconds(bare, v, shown) || levelUnitMetres(bare, m, shown);
+    if (!unit && !otherUnitWord(bare) && !datePattern(bare)) return false;
+    known = known || unit;
   }
   return known && units.size() <= width + 1;
 }
