@@ -855,7 +855,8 @@ Shape shapeOf(const std::string& line) {
   s.delimiter = lineDelimiter(line);
   int values = 0, numbers = 0;
   for (const std::string& f : splitLine(line, s.delimiter)) {
-    Cell c = cellOf(f, s.delimiter != ',');
+    // Between commas a comma inside a cell was quoted: a decimal comma.
+    Cell c = cellOf(f, s.delimiter != ',' || f.find(',') != std::string::npos);
     values += c == Cell::Number || c == Cell::Clock || c == Cell::Date;
     numbers += c == Cell::Number;
     s.cells.push_back(c);
@@ -1051,12 +1052,11 @@ bool detectLayout(const std::string& text, bool wholeText, Layout& out) {
     sample.push_back(splitLine(lines[content[k]], d));
     if (L.firstRows.size() < 5) L.firstRows.push_back(sample.back());
   }
-  // Decimal commas: only where the comma separates no fields.
-  if (d != ',') {
-    for (const auto& r : L.firstRows)
-      for (const auto& f : r)
-        if (f.find(',') != std::string::npos && f.find('.') == std::string::npos) L.decimalComma = true;
-  }
+  // Decimal commas: a comma within a cell (quoted, where commas separate
+  // the fields) and no point.
+  for (const auto& r : L.firstRows)
+    for (const auto& f : r)
+      if (f.find(',') != std::string::npos && f.find('.') == std::string::npos) L.decimalComma = true;
   L.site = notes.site;
   L.serial = notes.well.empty() ? notes.serial : notes.well;
   recognise(L, notes.unit, sample);

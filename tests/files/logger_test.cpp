@@ -287,6 +287,8 @@ TEST(LoggerLayout, HeadersFoundByTheirShape) {
        "Time,Level [m],T [\xC2\xB0""C]\n" + rows("%d,%.3f,12.1\n"), true, 1, 0, -1, 1, "", "m"},
       {"a note above names of which one is a unit word", "Site MW-9\nSeconds,Depth (ft)\n" + rows("%d,%.3f\n"), true,
        2, 0, -1, 1, "s", "ft"},
+      {"quoted decimal commas between commas", "\"Time\",\"Level (m)\"\n" + rows("\"%d\",\"%.3f\"\n", true), true, 1,
+       0, -1, 1, "", "m"},
       {"a constant column named like a time", "Time,Level [m],T\n" + rows("%d,%.3f,12.1\n"), true, 1, 0, -1, 1, "",
        "m"},
       {"plain heads under names that say nothing", "x y\n1 0.5\n2 0.25\n3 0.125\n4 0.0625\n5 0.03\n", false, 0, -1, -1,
