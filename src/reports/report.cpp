@@ -172,6 +172,16 @@ void placeValue(Line& line, int col, float value) {
 
 std::string fixedOrFree(int i) { return modelParams.paramFixed(i) ? "FIXED" : "FREE "; }
 
+// A fitted parameter's row: its label, its value, its unit (if any) and
+// FIXED or FREE.
+void parameterRow(int labelCol, const char* label, int slot, const std::string& unit) {
+  Line row;
+  row.at(labelCol, label);
+  placeValue(row, 28, modelParams.param(slot));
+  if (!unit.empty()) row.at(38, unit);
+  row.at(70, fixedOrFree(slot)).out(78);
+}
+
 // The straight line a K of models 2 to 4 comes from: K's 95 % interval, and
 // where the line stands at time 0 against the initial head.
 void listLineReading() {
@@ -277,57 +287,30 @@ void listModel() {
   emptyLine();
   if (m.modelType == kKgsModel) {
     // One parameter every other row, as the parameter editor expects.
-    Line k;
-    k.at(9, "CONDUCTIVITY Kr:");
-    placeValue(k, 28, m.param(1));
-    k.at(38, " " + L + "/" + t).at(70, fixedOrFree(1)).out(78);
+    parameterRow(9, "CONDUCTIVITY Kr:", 1, " " + L + "/" + t);
     emptyLine();
-    Line s;
-    s.at(8, "SPEC. STORAGE Ss:");
-    placeValue(s, 28, m.param(2));
-    s.at(38, " per " + L).at(70, fixedOrFree(2)).out(78);
+    parameterRow(8, "SPEC. STORAGE Ss:", 2, " per " + L);
     emptyLine();
-    Line a;
-    a.at(8, "ANISOTROPY Kz/Kr:");
-    placeValue(a, 28, m.param(3));
-    a.at(70, fixedOrFree(3)).out(78);
+    parameterRow(8, "ANISOTROPY Kz/Kr:", 3, "");
     emptyLine();
     Line().at(12, "TOP BOUNDARY:").at(27, kgsTopName()).out(78);
     emptyLine();
-    Line sk;
-    sk.at(5, "SKIN CONDUCTIVITY:");
-    placeValue(sk, 28, m.param(5));
-    sk.at(38, " " + L + "/" + t).at(70, fixedOrFree(5)).out(78);
+    parameterRow(5, "SKIN CONDUCTIVITY:", 5, " " + L + "/" + t);
     emptyLine();
-    Line sr;
-    sr.at(7, "SKIN RADIUS rsk:");
-    placeValue(sr, 28, m.param(6));
-    sr.at(38, " " + L + (kgsSkinned() ? "" : "  (NO SKIN)")).at(70, fixedOrFree(6)).out(78);
+    parameterRow(7, "SKIN RADIUS rsk:", 6, " " + L + (kgsSkinned() ? "" : "  (NO SKIN)"));
     // No blank row here: the fit's choices below must stay above the help.
     Line tr;
     tr.at(3, "TRANSMISSIVITY Kr x B:");
     placeValue(tr, 28, kgsTransmissivity());
     tr.at(38, flow).out(78);
   } else if (highKModel(m.modelType)) {
-    Line k;
-    k.at(10, "CONDUCTIVITY K:");
-    placeValue(k, 28, m.param(1));
-    k.at(38, " " + L + "/" + t).at(70, fixedOrFree(1)).out(78);
+    parameterRow(10, "CONDUCTIVITY K:", 1, " " + L + "/" + t);
     emptyLine();
-    Line le;
-    le.at(8, "EFFECTIVE LENGTH:");
-    placeValue(le, 28, m.param(2));
-    le.at(38, " " + L).at(70, fixedOrFree(2)).out(78);
+    parameterRow(8, "EFFECTIVE LENGTH:", 2, " " + L);
   } else if (m.modelType == 1) {
-    Line s;
-    s.at(10, "STORAGE COEFF.:");
-    placeValue(s, 28, m.param(1));
-    s.at(70, fixedOrFree(1)).out(78);
+    parameterRow(10, "STORAGE COEFF.:", 1, "");
     emptyLine();
-    Line tr;
-    tr.at(8, "TRANSMISSIVITY:");
-    placeValue(tr, 28, m.param(2));
-    tr.at(38, flow).at(70, fixedOrFree(2)).out(78);
+    parameterRow(8, "TRANSMISSIVITY:", 2, flow);
   } else {
     Line tr;
     tr.at(8, "TRANSMISSIVITY:");
