@@ -163,15 +163,16 @@ void besselK01Scaled(double x, double& k0, double& k1) {
 
 namespace {
 
-// K0, K1, I0, I1 for complex 0 < |x| <= 4 from the ascending series (at
-// |x| = 4 the cancellation in K0 costs three digits of sixteen).
-void besselSmall(Complex x, Complex& k0, Complex& k1, Complex& i0, Complex& i1) {
-  // log(x / 2) by parts: the library's complex log takes a slow exact path
-  // near |x / 2| = 1.
-  Complex t = 0.25 * x * x, lg(0.5 * std::log(0.25 * std::norm(x)), std::arg(x));
+// The ascending series' sums in t = x^2 / 4: of t^k / (k!)^2 (I0), of
+// t^k / (k! (k+1)!) (2 I1 / x), and the same weighted by the harmonic
+// numbers and the psi terms that K0 and K1 add. Real and imaginary parts
+// by hand: the loop is the cost of every low mode.
+struct AscendingSums {
+  Complex a0, a1, s0, s1;
+};
+
+inline AscendingSums ascendingSums(Complex t) {
   const double tr = t.real(), ti = t.imag();
-  // t^k / (k!)^2 and t^k / (k! (k+1)!), real and imaginary parts by hand:
-  // the loop is the cost of every low mode.
   double r0 = 1.0, j0 = 0.0, r1 = 1.0, j1 = 0.0;
   double a0r = 1.0, a0i = 0.0, a1r = 1.0, a1i = 0.0;
   double s0r = 0.0, s0i = 0.0, s1r = 1.0 - 2.0 * kEuler, s1i = 0.0;
@@ -186,10 +187,20 @@ void besselSmall(Complex x, Complex& k0, Complex& k1, Complex& i0, Complex& i1) 
     if (r0 * r0 + j0 * j0 < 1.0e-36 * (a0r * a0r + a0i * a0i)) break;
   }
   Complex a0(a0r, a0i), a1(a1r, a1i);
-  i0 = a0;
-  i1 = a1 * (0.5 * x);
-  k0 = -(lg + kEuler) * a0 + Complex(s0r, s0i);
-  k1 = 1.0 / x + lg * i1 - 0.25 * x * Complex(s1r, s1i);
+  return {a0, a1, Complex(s0r, s0i), Complex(s1r, s1i)};
+}
+
+// K0, K1, I0, I1 for complex 0 < |x| <= 4 from the ascending series (at
+// |x| = 4 the cancellation in K0 costs three digits of sixteen).
+void besselSmall(Complex x, Complex& k0, Complex& k1, Complex& i0, Complex& i1) {
+  // log(x / 2) by parts: the library's complex log takes a slow exact path
+  // near |x / 2| = 1.
+  Complex t = 0.25 * x * x, lg(0.5 * std::log(0.25 * std::norm(x)), std::arg(x));
+  const AscendingSums z = ascendingSums(t);
+  i0 = z.a0;
+  i1 = z.a1 * (0.5 * x);
+  k0 = -(lg + kEuler) * z.a0 + z.s0;
+  k1 = 1.0 / x + lg * i1 - 0.25 * x * z.s1;
 }
 
 // K0(x) / K1(x) ~ sum_k d_k x^-k for large |x|, the quotient of Hankel's
@@ -263,24 +274,10 @@ Complex besselRatioOfSquare(Complex x2) {
   const double r2 = std::abs(x2);
   if (r2 > 16.0) return besselRatio(std::sqrt(x2));
   Complex t = 0.25 * x2, lg(0.5 * std::log(0.25 * r2), 0.5 * std::arg(x2));
-  const double tr = t.real(), ti = t.imag();
-  double r0 = 1.0, j0 = 0.0, r1 = 1.0, j1 = 0.0;
-  double a0r = 1.0, a0i = 0.0, a1r = 1.0, a1i = 0.0;
-  double s0r = 0.0, s0i = 0.0, s1r = 1.0 - 2.0 * kEuler, s1i = 0.0;
-  for (int k = 1; k <= 30; ++k) {
-    double u = (r0 * tr - j0 * ti) * kSeries.inv0[k], v = (r0 * ti + j0 * tr) * kSeries.inv0[k];
-    r0 = u, j0 = v;
-    u = (r1 * tr - j1 * ti) * kSeries.inv1[k], v = (r1 * ti + j1 * tr) * kSeries.inv1[k];
-    r1 = u, j1 = v;
-    a0r += r0, a0i += j0, a1r += r1, a1i += j1;
-    s0r += kSeries.harm[k] * r0, s0i += kSeries.harm[k] * j0;
-    s1r += kSeries.psi[k] * r1, s1i += kSeries.psi[k] * j1;
-    if (r0 * r0 + j0 * j0 < 1.0e-36 * (a0r * a0r + a0i * a0i)) break;
-  }
-  Complex a0(a0r, a0i), a1(a1r, a1i);
+  const AscendingSums z = ascendingSums(t);
   // x K1 = 1 + (x^2 / 2) log(x / 2) I1-sum - (x^2 / 4) psi-sum.
-  Complex k0 = -(lg + kEuler) * a0 + Complex(s0r, s0i);
-  Complex xk1 = 1.0 + 0.5 * x2 * lg * a1 - t * Complex(s1r, s1i);
+  Complex k0 = -(lg + kEuler) * z.a0 + z.s0;
+  Complex xk1 = 1.0 + 0.5 * x2 * lg * z.a1 - t * z.s1;
   return quotient(k0, xk1);
 }
 
