@@ -122,6 +122,26 @@ void cross(vpc::Video& v, int x, int y) {
 const vpc::term::Protocol kModes[] = {vpc::term::Protocol::Kitty, vpc::term::Protocol::Sixel,
                                       vpc::term::Protocol::Symbols};
 
+// Blinks of the crosshair at (x, y), drawn and rubbed out, each shown: the
+// bytes sent per blink and per second.
+void measureBlinks(benchmark::State& state, vpc::Video& v, vpc::term::GraphicsPresenter& presenter,
+                   const vpc::term::TermGeometry& geo, vpc::term::GraphicsPresenter::Clock::time_point now, int x,
+                   int y) {
+  std::string out;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      cross(v, x, y);
+      out.clear();
+      presenter.present(v, geo, now, true, out);
+      bytes += out.size();
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes_per_blink"] = benchmark::Counter(double(bytes) / double(state.iterations()));
+  state.counters["bytes_per_s"] = benchmark::Counter(double(bytes) / double(state.iterations()) / 0.36);
+}
+
 // Bytes of one blink (crosshair drawn and shown, rubbed out and shown) on a
 // terminal of 10 x 20 pixel cells. A blink takes about 0.36 s, so bytes per
 // second are about 2.8 times the bytes per blink.
@@ -133,18 +153,7 @@ void BM_Blink(benchmark::State& state) {
   std::string out;
   auto now = vpc::term::GraphicsPresenter::Clock::now();
   presenter->present(v, geo, now, true, out);
-  size_t bytes = 0;
-  for (auto _ : state) {
-    for (int k = 0; k < 2; ++k) {
-      cross(v, 300, 200);
-      out.clear();
-      presenter->present(v, geo, now, true, out);
-      bytes += out.size();
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes_per_blink"] = benchmark::Counter(double(bytes) / double(state.iterations()));
-  state.counters["bytes_per_s"] = benchmark::Counter(double(bytes) / double(state.iterations()) / 0.36);
+  measureBlinks(state, v, *presenter, geo, now, 300, 200);
 }
 BENCHMARK(BM_Blink)->Arg(0)->Arg(1)->Arg(2)->ArgName("kitty0_sixel1_symbols2");
 
@@ -162,18 +171,7 @@ void BM_BlinkFarFromThePicture(benchmark::State& state) {
   cross(v, 100, 120);
   cross(v, 560, 420);
   presenter->present(v, geo, now, true, out);
-  size_t bytes = 0;
-  for (auto _ : state) {
-    for (int k = 0; k < 2; ++k) {
-      cross(v, 560, 420);
-      out.clear();
-      presenter->present(v, geo, now, true, out);
-      bytes += out.size();
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes_per_blink"] = benchmark::Counter(double(bytes) / double(state.iterations()));
-  state.counters["bytes_per_s"] = benchmark::Counter(double(bytes) / double(state.iterations()) / 0.36);
+  measureBlinks(state, v, *presenter, geo, now, 560, 420);
 }
 BENCHMARK(BM_BlinkFarFromThePicture)->Arg(0)->Arg(1)->ArgName("kitty0_sixel1");
 
