@@ -8,24 +8,17 @@ evaluated with mpmath at 30 digits (the shared reference method).
 
     /usr/bin/python3 make_cooper_curve.py 1e-4 > cooper_curve.txt
 """
+import os
 import sys
 from multiprocessing import Pool
-import mpmath as mp
 
-mp.mp.dps = 30
+# The kernel is the Cooper reference's own (tests/models/data).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "models", "data"))
+from cooper_reference import cbp as cooper_head  # noqa: E402
+
 
 def cbp(args):
-    alpha, beta = args
-    a = mp.mpf(alpha); b = mp.mpf(beta)
-    def f(u):
-        d = (u*mp.besselj(0,u) - 2*a*mp.besselj(1,u))**2 + (u*mp.bessely(0,u) - 2*a*mp.bessely(1,u))**2
-        return mp.e**(-b*u*u/a) / (u*d)
-    U = mp.sqrt(80*a/b)
-    pts = [U]
-    while pts[-1] > mp.mpf('1e-30'):
-        pts.append(pts[-1]/4)
-    pts.append(mp.mpf(0))
-    return float(8*a/mp.pi**2 * mp.quad(f, pts[::-1]))
+    return cooper_head(*args)
 
 if __name__ == "__main__":
     alpha = float(sys.argv[1]) if len(sys.argv) > 1 else 1e-4
