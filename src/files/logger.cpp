@@ -381,12 +381,6 @@ bool rowNumberName(const std::string& raw) {
   return false;
 }
 
-bool hasTimeUnit(const std::string& name, double& seconds, std::string& shown) {
-  for (const std::string& u : unitTexts(name))
-    if (timeUnitSeconds(u, seconds, shown)) return true;
-  return false;
-}
-
 }  // namespace
 
 bool nameUnit(const std::string& name, bool time, double& factor, std::string& shown) {
@@ -416,7 +410,7 @@ void timeByContent(Layout& L, const Rows& rows) {
     } else if (content == TimeRole::Clock) {
       if (clock < 0) clock = i;
     } else if (content == TimeRole::Elapsed) {
-      bool unit = hasTimeUnit(name, s, shown);
+      bool unit = nameUnit(name, true, s, shown);
       std::vector<double> v;
       if (!unit && serialDayContent(rows, i, L.decimalComma)) {
         if (serial < 0) serial = i;
@@ -539,11 +533,7 @@ void levelByContent(Layout& L, const Rows& rows) {
     choices.push_back(i);
     double m;
     std::string shown;
-    for (const std::string& u : unitTexts(name))
-      if (levelUnitMetres(u, m, shown)) {
-        withUnit.push_back(i);
-        break;
-      }
+    if (nameUnit(name, false, m, shown)) withUnit.push_back(i);
   }
   if (choices.empty()) {
     L.unclear = "NO COLUMN OF LEVELS FOUND";
@@ -644,7 +634,7 @@ void recognise(Layout& L, const std::string& notesUnit, const Rows& sample) {
     const std::string& n = L.header[std::size_t(L.timeCol)];
     std::string shown;
     double s;
-    if (hasTimeUnit(n, s, shown) || timeUnitSeconds(trim(n), s, shown)) {
+    if (nameUnit(n, true, s, shown) || timeUnitSeconds(trim(n), s, shown)) {
       L.timeSeconds = s;
       L.timeUnit = shown;
     } else {
@@ -1065,7 +1055,7 @@ bool detectLayout(const std::string& text, bool wholeText, Layout& out) {
   for (const auto& nm : L.header) {
     double x;
     std::string shown;
-    for (const std::string& u : unitTexts(nm)) units = units || timeUnitSeconds(u, x, shown) || levelUnitMetres(u, x, shown);
+    units = units || nameUnit(nm, true, x, shown) || nameUnit(nm, false, x, shown);
   }
   // Names that say nothing over a time and heads that fall toward zero:
   // the plain columns they always were.
