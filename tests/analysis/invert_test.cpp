@@ -20,26 +20,14 @@
 #include "platform/keyboard.h"
 #include "console/field.h"
 #include "reports/report.h"
+#include "support/fresh_state.h"
 
 namespace {
 
 constexpr uint16_t kCtrlK = 0x250B;
 
-class InvertTest : public ::testing::Test {
+class InvertTest : public FreshStateTest {
  protected:
-  void SetUp() override { resetAll(); }
-  void TearDown() override {
-    vpc::setFrontEnd(nullptr);
-    resetAll();
-  }
-  static void resetAll() {
-    vpc::resetMachine();
-    resetConsoleState();
-    resetDatasetState();
-    resetModelsState();
-    resetReportsState();
-    resetInversionState();
-  }
 
   // Heads of the Cooper model at S, T for the built-in times, each scaled by
   // (1 + noise * z) with z standard normal from a fixed seed.

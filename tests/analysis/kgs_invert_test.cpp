@@ -13,6 +13,7 @@
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "reports/report.h"
+#include "support/fresh_state.h"
 
 namespace {
 
@@ -25,21 +26,8 @@ struct TestWell {
   float anisotropy = 1.0f;  // Kz/Kr
 };
 
-class KgsInvertTest : public ::testing::Test {
+class KgsInvertTest : public FreshStateTest {
  protected:
-  void SetUp() override { resetAll(); }
-  void TearDown() override {
-    vpc::setFrontEnd(nullptr);
-    resetAll();
-  }
-  static void resetAll() {
-    vpc::resetMachine();
-    resetConsoleState();
-    resetDatasetState();
-    resetModelsState();
-    resetReportsState();
-    resetInversionState();
-  }
 
   // 25 heads made by the model at Kr, Ss with the well's Kz/Kr held.
   static void synthesize(float kr, float ss, const TestWell& g = {}) {
